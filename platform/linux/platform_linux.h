@@ -1,0 +1,13 @@
+// Linux pieces of the driver table, shared between the files of this folder.
+#pragma once
+
+#include "platform/platform.h"
+
+bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error);
+
+PlatformProcess* linux_process_start(const PlatformSpawn& spawn, int* error);
+int64_t linux_process_read(PlatformProcess* process, void* buffer, size_t size);
+bool linux_process_wait(PlatformProcess* process, int* exit_code);
+void linux_process_kill(PlatformProcess* process);
+void linux_process_close(PlatformProcess* process);
+int64_t linux_process_id(const PlatformProcess* process);

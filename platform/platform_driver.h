@@ -1,0 +1,28 @@
+// The table of functions one operating system's folder fills in.
+#pragma once
+
+#include "platform/platform.h"
+
+struct PlatformDriver {
+  std::string (*exe_path)();
+  bool (*short_path)(const std::string& path, std::string* out);
+  bool (*write_file_atomic)(const std::string& path, const void* data, size_t size, int* error);
+  std::string (*error_text)(int error);
+  std::string (*env_get)(const char* name);
+  bool (*env_set)(const char* name, const char* value);
+  bool (*shift_held)();
+  bool (*show_message_box)(const std::string& title, const std::string& text);
+  PlatformProcess* (*process_start)(const PlatformSpawn& spawn, int* error);
+  int64_t (*process_read)(PlatformProcess* process, void* buffer, size_t size);
+  bool (*process_wait)(PlatformProcess* process, int* exit_code);
+  void (*process_kill)(PlatformProcess* process);
+  void (*process_close)(PlatformProcess* process);
+  int64_t (*process_id)(const PlatformProcess* process);
+};
+
+// The running system's table.
+extern const PlatformDriver g_platform_native;
+
+// Replaces the table (tests use this to fake what a person would do); null
+// restores the native one. Returns the previous table.
+const PlatformDriver* platform_set_driver(const PlatformDriver* driver);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds one configuration of the project: scripts/build.sh [release|asan]
+# release: RelWithDebInfo in build/release; asan: the project's code with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/asan.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+kind="${1:-release}"
+case "$kind" in
+  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_SANITIZE=ON -DLNG_BUILD_BENCH=OFF) ;;
+  *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
+esac
+dir="$root/build/$kind"
+[ -f "$root/build/deps.cmake" ] || { echo "[build] run scripts/deps.sh first" >&2; exit 1; }
+# Configure once; afterwards ninja re-runs CMake by itself when a CMake file changes.
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$root" -B "$dir" -G Ninja -C "$root/build/deps.cmake" "${flags[@]}" >/dev/null
+fi
+cmake --build "$dir" -- -j"$(nproc)"

@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# Sets up everything the build needs that is not in this repository:
+#   1. Debian 12 packages (toolchain, test libraries, X11/Wayland/audio headers, fonts),
+#   2. SDL3, built from Debian's source package as a static library,
+#   3. Dear ImGui's source tree, from Debian's source package,
+# and writes build/deps.cmake for `cmake -C build/deps.cmake`.
+#
+# Usage: scripts/deps.sh
+#   LNG_DEPS_CACHE  where SDL3 and ImGui are kept (default: ~/.cache/larkmoor-deps);
+#                   outside the clone so that a fresh clone reuses them.
+#   LNG_DEPS_JOBS   parallel build jobs for SDL3 (default: nproc).
+#
+# Safe to re-run: when everything is in place it only checks and exits.
+set -euo pipefail
+
+# ---------------------------------------------------------------------------
+# Debian 12 (bookworm) packages. Installed only when missing.
+PACKAGES=(
+  # Toolchain; dpkg-dev provides dpkg-source, which unpacks the source packages below.
+  build-essential g++ cmake ninja-build pkg-config dpkg-dev xz-utils ca-certificates
+  debian-archive-keyring
+  # Libraries for tests, benchmarks and the project's own code.
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libssl-dev zlib1g-dev
+  # Headless X server for GUI tests.
+  xvfb xauth
+  # Mesa GL/GLES/EGL headers and the software (llvmpipe) drivers used under Xvfb.
+  # (bookworm's libegl1-mesa is only a transitional package; libegl-mesa0 is the real one.)
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # SDL3 build dependencies: X11 (with XInput2, Xrandr, Xcursor, Xfixes, XScrnSaver), Wayland
+  # (with xkbcommon and libdecor), PulseAudio, PipeWire, D-Bus, udev.
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev
+  libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
+  libpulse-dev libpipewire-0.3-dev libdbus-1-dev libudev-dev
+  # Font tooling and the fonts the launcher ships with.
+  python3 python3-fonttools fonts-lato fonts-noto-core fonts-noto-cjk
+)
+
+# Debian source packages, pinned; their SHA-256 sums are in scripts/deps.sha256.
+SDL_SRC=libsdl3   SDL_VERSION=3.2.10+ds-1    SDL_SUITE=trixie
+IMGUI_SRC=imgui   IMGUI_VERSION=1.92.2b+ds-1 IMGUI_SUITE=sid
+DEBIAN_MIRROR=http://deb.debian.org/debian
+SYSTEM_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+
+# SDL3 configure flags. The install prefix is keyed on a hash of these, so changing one
+# builds a fresh prefix instead of mixing two configurations.
+# SDL_DEPS_SHARED=ON (upstream default) makes SDL dlopen X11, Wayland, PulseAudio, PipeWire,
+# libdecor and D-Bus at run time, so linking the static library needs none of them.
+SDL_FLAGS=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_LIBDIR=lib
+  -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_STATIC_PIC=ON
+  -DSDL_DEPS_SHARED=ON
+  -DSDL_X11=ON -DSDL_WAYLAND=ON -DSDL_WAYLAND_LIBDECOR=ON
+  -DSDL_OPENGL=ON -DSDL_OPENGLES=ON -DSDL_OFFSCREEN=ON -DSDL_DUMMYVIDEO=ON
+  -DSDL_PULSEAUDIO=ON -DSDL_PIPEWIRE=ON -DSDL_DBUS=ON
+  -DSDL_ALSA=OFF -DSDL_JACK=OFF -DSDL_SNDIO=OFF -DSDL_OSS=OFF
+  -DSDL_GPU=OFF -DSDL_VULKAN=OFF -DSDL_CAMERA=OFF -DSDL_KMSDRM=OFF
+  -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_HIDAPI_LIBUSB=OFF
+  -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF
+  -DSDL_INSTALL_CPACK=OFF
+)
+# SDL_build_config.h entries that must be set, or the build is not the one we asked for
+# (SDL silently drops a feature whose headers are missing).
+SDL_REQUIRED_DEFINES=(
+  SDL_VIDEO_DRIVER_X11 SDL_VIDEO_DRIVER_WAYLAND SDL_VIDEO_DRIVER_OFFSCREEN
+  SDL_VIDEO_OPENGL SDL_VIDEO_OPENGL_EGL SDL_VIDEO_OPENGL_GLX
+  SDL_AUDIO_DRIVER_PULSEAUDIO SDL_AUDIO_DRIVER_PIPEWIRE HAVE_DBUS_DBUS_H
+)
+# ---------------------------------------------------------------------------
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+sums_file="$root/scripts/deps.sha256"
+shared_dir="$root/../shared/deps"
+CACHE="${LNG_DEPS_CACHE:-$HOME/.cache/larkmoor-deps}"
+JOBS="${LNG_DEPS_JOBS:-$(nproc)}"
+
+log()  { printf '[deps] %s\n' "$*"; }
+warn() { printf '[deps] WARNING: %s\n' "$*" >&2; }
+die()  { printf '[deps] ERROR: %s\n' "$*" >&2; exit 1; }
+# Runs a command with its output sent to a log file; on failure shows the log's tail.
+run_logged() {
+  local logfile=$1; shift
+  if ! "$@" >"$logfile" 2>&1; then
+    printf '[deps] ---- last lines of %s ----\n' "$logfile" >&2
+    tail -n 30 "$logfile" >&2
+    return 1
+  fi
+}
+
+case "${1:-}" in
+  -h|--help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  "") ;;
+  *) die "unknown argument '$1' (see --help)" ;;
+esac
+
+[[ -f $sums_file ]] || die "missing $sums_file"
+mkdir -p "$CACHE/logs" "$CACHE/src" || die "cannot create cache folder $CACHE"
+CACHE="$(cd "$CACHE" && pwd)"
+# One run at a time per cache (parallel CI jobs, two terminals).
+exec 9>"$CACHE/.lock"
+flock 9
+
+# ---------------------------------------------------------------------------
+# 1. Binary packages
+install_packages() {
+  local -A have=()
+  local name status
+  while IFS=$'\t' read -r name status; do
+    [[ $status == installed ]] && have[$name]=1
+  done < <(dpkg-query -W -f='${Package}\t${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do [[ -n ${have[$p]:-} ]] || missing+=("$p"); done
+  if ((${#missing[@]} == 0)); then
+    log "Debian packages: all ${#PACKAGES[@]} installed"
+    return
+  fi
+  log "Debian packages: installing ${#missing[@]} missing: ${missing[*]}"
+  local sudo=()
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null || die "not root and no sudo; install as root: apt-get install ${missing[*]}"
+    sudo=(sudo)
+  fi
+  run_logged "$CACHE/logs/apt-update.log" "${sudo[@]}" apt-get update \
+    || die "apt-get update failed (log: $CACHE/logs/apt-update.log)"
+  run_logged "$CACHE/logs/apt-install.log" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y --no-install-recommends "${missing[@]}" \
+    || die "apt-get install failed for: ${missing[*]} (log: $CACHE/logs/apt-install.log)"
+}
+
+# ---------------------------------------------------------------------------
+# 2. Source packages, through a private apt configuration: the system's source lists and
+# state are never touched.
+APT_DIR="$CACHE/apt"
+apt_keyring="$SYSTEM_KEYRING"
+apt_ready=""   # "", "ok" or "failed": the private index is refreshed at most once per run
+
+write_apt_config() {
+  mkdir -p "$APT_DIR"/{state/lists/partial,cache/archives/partial,sources.list.d,preferences.d}
+  : >"$APT_DIR/state/status"
+  {
+    echo "Dir::State \"$APT_DIR/state\";"
+    echo "Dir::State::status \"$APT_DIR/state/status\";"
+    echo "Dir::Cache \"$APT_DIR/cache\";"
+    echo "Dir::Etc::SourceList \"$APT_DIR/sources.list\";"
+    echo "Dir::Etc::SourceParts \"$APT_DIR/sources.list.d\";"
+    echo "Dir::Etc::Preferences \"$APT_DIR/preferences\";"
+    echo "Dir::Etc::PreferencesParts \"$APT_DIR/preferences.d\";"
+    echo "Acquire::Languages \"none\";"
+    echo "APT::Get::Only-Source \"true\";"
+    # apt's download user (_apt) cannot enter root's home; we fetch into our own folder anyway.
+    ((EUID == 0)) && echo "APT::Sandbox::User \"root\";"
+    true
+  } >"$APT_DIR/apt.conf"
+  printf 'deb-src [signed-by=%s] %s %s main\n' \
+    "$apt_keyring" "$DEBIAN_MIRROR" "$SDL_SUITE" "$apt_keyring" "$DEBIAN_MIRROR" "$IMGUI_SUITE" \
+    | sort -u >"$APT_DIR/sources.list"
+}
+papt() { APT_CONFIG="$APT_DIR/apt.conf" "$@"; }
+
+# bookworm's keyring holds the trixie keys; once sid is signed by keys newer than that, take
+# the newest debian-archive-keyring from trixie (whose Release file the system keyring can
+# still verify) and use it from our private folder.
+refresh_keyring() {
+  local kdir="$APT_DIR/keyring" tmp
+  log "archive keyring cannot verify the source index; fetching a newer debian-archive-keyring"
+  mkdir -p "$kdir"/{state/lists/partial,cache/archives/partial}
+  printf 'deb [signed-by=%s] %s %s main\n' \
+    "$SYSTEM_KEYRING" "$DEBIAN_MIRROR" trixie "$SYSTEM_KEYRING" "$DEBIAN_MIRROR" trixie-updates \
+    >"$kdir/sources.list"
+  local o=(-o "Dir::State=$kdir/state" -o "Dir::Cache=$kdir/cache"
+           -o "Dir::Etc::SourceList=$kdir/sources.list" -o APT::Get::Only-Source=false)
+  tmp="$(mktemp -d "$kdir/dl.XXXXXX")"
+  if run_logged "$CACHE/logs/apt-keyring.log" papt apt-get "${o[@]}" update \
+     && (cd "$tmp" && run_logged "$CACHE/logs/apt-keyring-download.log" \
+           papt apt-get "${o[@]}" download debian-archive-keyring) \
+     && run_logged "$CACHE/logs/apt-keyring-extract.log" dpkg-deb -x "$tmp"/debian-archive-keyring_*.deb "$tmp/x" \
+     && [[ -s $tmp/x/usr/share/keyrings/debian-archive-keyring.gpg ]]; then
+    mv -f "$tmp/x/usr/share/keyrings/debian-archive-keyring.gpg" "$kdir/debian-archive-keyring.gpg"
+    rm -rf "$tmp"
+    apt_keyring="$kdir/debian-archive-keyring.gpg"
+    return 0
+  fi
+  rm -rf "$tmp"
+  return 1
+}
+
+apt_src_update() {
+  [[ -n $apt_ready ]] && { [[ $apt_ready == ok ]]; return; }
+  [[ -s $APT_DIR/keyring/debian-archive-keyring.gpg ]] && apt_keyring="$APT_DIR/keyring/debian-archive-keyring.gpg"
+  write_apt_config
+  log "refreshing the private source index ($SDL_SUITE, $IMGUI_SUITE)"
+  if ! run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update; then
+    if grep -qE 'NO_PUBKEY|EXPKEYSIG|KEYEXPIRED|is not signed|signatures were invalid' \
+         "$CACHE/logs/apt-src-update.log" \
+       && refresh_keyring; then
+      write_apt_config
+      run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update || { apt_ready=failed; return 1; }
+    else
+      apt_ready=failed; return 1
+    fi
+  fi
+  apt_ready=ok
+}
+
+pinned_sum() { awk -v f="$1" '$2 == f { print $1 }' "$sums_file"; }
+# The three files of a source package: NAME_VERSION.dsc, NAME_VERSION.debian.tar.xz and
+# NAME_UPSTREAM.orig.tar.xz (the orig name has no Debian revision).
+pkg_files() { local n=$1 v=$2; echo "${n}_${v}.dsc ${n}_${v}.debian.tar.xz ${n}_${v%-*}.orig.tar.xz"; }
+# True when every file of NAME VERSION in DIR matches its pinned sum.
+check_pinned() {
+  local n=$1 v=$2 dir=$3 f want got
+  for f in $(pkg_files "$n" "$v"); do
+    want="$(pinned_sum "$f")"
+    [[ -n $want ]] || { warn "no pinned SHA-256 for $f in $sums_file"; return 1; }
+    [[ -f $dir/$f ]] || return 1
+    got="$(sha256sum "$dir/$f" | cut -d' ' -f1)"
+    if [[ $got != "$want" ]]; then
+      warn "SHA-256 mismatch for $dir/$f: got $got, pinned $want"
+      return 1
+    fi
+  done
+}
+
+# Puts NAME's source package into $CACHE/src and sets FETCHED_DSC to its .dsc.
+# Order: already cached -> pinned version from the archive -> the copy in ../shared/deps ->
+# the suite's current version from the archive (unpinned).
+fetch_source() {
+  local n=$1 v=$2 suite=$3 src="$CACHE/src" tmp f dsc
+  local dsc_name="${n}_${v}.dsc"
+  if check_pinned "$n" "$v" "$src" 2>/dev/null; then
+    FETCHED_DSC="$src/$dsc_name"; return
+  fi
+  tmp="$(mktemp -d "$src/dl.XXXXXX")"
+  if apt_src_update \
+     && (cd "$tmp" && run_logged "$CACHE/logs/apt-source-$n.log" \
+           papt apt-get source --download-only "$n=$v") \
+     && check_pinned "$n" "$v" "$tmp"; then
+    log "$n $v: downloaded from the archive, SHA-256 verified"
+    for f in $(pkg_files "$n" "$v"); do mv -f "$tmp/$f" "$src/"; done
+    rm -rf "$tmp"
+    FETCHED_DSC="$src/$dsc_name"; return
+  fi
+  rm -rf "$tmp"
+  warn "$n $v: could not fetch the pinned version from $DEBIAN_MIRROR ($suite)"
+
+  if [[ -d $shared_dir ]] && check_pinned "$n" "$v" "$shared_dir"; then
+    log "$n $v: USING THE FALLBACK COPY in $(cd "$shared_dir" && pwd) (SHA-256 verified)"
+    for f in $(pkg_files "$n" "$v"); do cp -f "$shared_dir/$f" "$src/"; done
+    FETCHED_DSC="$src/$dsc_name"; return
+  fi
+  warn "$n $v: no verified copy in $shared_dir either"
+
+  tmp="$(mktemp -d "$src/dl.XXXXXX")"
+  if apt_src_update \
+     && (cd "$tmp" && run_logged "$CACHE/logs/apt-source-$n.log" \
+           papt apt-get source --download-only "$n/$suite"); then
+    local dscs=("$tmp"/*.dsc)
+    [[ -f ${dscs[0]} ]] || die "$n: apt-get source gave no .dsc"
+    dsc="${dscs[0]##*/}"
+    {
+      echo "[deps] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+      echo "[deps] !!! $n: PINNED VERSION $v UNAVAILABLE; USING $suite's CURRENT $dsc"
+      echo "[deps] !!! Its SHA-256 sums are not pinned (apt checked them against the signed index):"
+      (cd "$tmp" && sha256sum -- *) | sed 's/^/[deps] !!!   /'
+      echo "[deps] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+    } >&2
+    mv -f "$tmp"/* "$src/"
+    rm -rf "$tmp"
+    FETCHED_DSC="$src/$dsc"; return
+  fi
+  rm -rf "$tmp"
+  die "$n: cannot get the source package from the archive nor from $shared_dir"
+}
+
+dsc_version() { sed -n 's/^Version: *//p' "$1" | head -n1; }
+
+# Unpacks DSC into DEST (which must not exist yet).
+unpack_source() {
+  local dsc=$1 dest=$2 logf
+  logf="$CACHE/logs/dpkg-source-${dsc##*/}.log"
+  rm -rf "$dest"
+  if ! dpkg-source -x "$dsc" "$dest" >"$logf" 2>&1; then
+    # dpkg-source checks the .dsc's OpenPGP signature against the uploaders' keys, which
+    # are not installed here. The files' SHA-256 were verified before (pinned sums, or the
+    # signed archive index), so retrying without that check loses nothing.
+    if grep -qiE 'signature|keyring|public key' "$logf"; then
+      rm -rf "$dest"
+      dpkg-source --no-check -x "$dsc" "$dest" >"$logf" 2>&1 \
+        || { tail -n 20 "$logf" >&2; die "dpkg-source failed on $dsc (log: $logf)"; }
+    else
+      tail -n 20 "$logf" >&2
+      die "dpkg-source failed on $dsc (log: $logf)"
+    fi
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# 3. SDL3 (static)
+flags_hash="$(printf '%s\n' "${SDL_FLAGS[@]}" | sha256sum | cut -c1-8)"
+sdl_prefix_for() { echo "$CACHE/sdl3-$1-$flags_hash"; }
+STAMP=.deps-stamp
+
+build_sdl() {
+  local prefix dsc version work srcdir builddir cfg d
+  prefix="$(sdl_prefix_for "$SDL_VERSION")"
+  if [[ -f $prefix/$STAMP ]]; then
+    SDL_PREFIX=$prefix; log "SDL3 $SDL_VERSION: cached ($prefix)"; return
+  fi
+  fetch_source "$SDL_SRC" "$SDL_VERSION" "$SDL_SUITE"
+  dsc=$FETCHED_DSC
+  version="$(dsc_version "$dsc")"
+  prefix="$(sdl_prefix_for "$version")"
+  if [[ -f $prefix/$STAMP ]]; then
+    SDL_PREFIX=$prefix; log "SDL3 $version: cached ($prefix)"; return
+  fi
+
+  work="$CACHE/work"
+  srcdir="$work/sdl3-$version-src"
+  builddir="$work/sdl3-$version-$flags_hash-build"
+  mkdir -p "$work"
+  log "SDL3 $version: unpacking"
+  unpack_source "$dsc" "$srcdir"
+  rm -rf "$builddir" "$prefix"
+
+  log "SDL3 $version: configuring (flags hash $flags_hash)"
+  run_logged "$CACHE/logs/sdl3-configure.log" \
+    cmake -S "$srcdir" -B "$builddir" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${SDL_FLAGS[@]}" \
+    || die "SDL3 configure failed (log: $CACHE/logs/sdl3-configure.log)"
+  cfg="$(find "$builddir" -name SDL_build_config.h -path '*build_config*' | head -n1)"
+  [[ -n $cfg ]] || die "SDL3 configure produced no SDL_build_config.h"
+  for d in "${SDL_REQUIRED_DEFINES[@]}"; do
+    grep -qE "^#define $d 1" "$cfg" \
+      || die "SDL3 configure left $d off (missing headers?); see $CACHE/logs/sdl3-configure.log"
+  done
+
+  log "SDL3 $version: building with $JOBS jobs (log: $CACHE/logs/sdl3-build.log)"
+  run_logged "$CACHE/logs/sdl3-build.log" cmake --build "$builddir" -j"$JOBS" \
+    || die "SDL3 build failed (log: $CACHE/logs/sdl3-build.log)"
+  run_logged "$CACHE/logs/sdl3-install.log" cmake --install "$builddir" \
+    || die "SDL3 install failed (log: $CACHE/logs/sdl3-install.log)"
+  [[ -f $prefix/lib/libSDL3.a && -f $prefix/lib/cmake/SDL3/SDL3Config.cmake ]] \
+    || die "SDL3 install into $prefix lacks lib/libSDL3.a or lib/cmake/SDL3/SDL3Config.cmake"
+  printf '%s\n' "$version" "${SDL_FLAGS[@]}" >"$prefix/$STAMP"
+  rm -rf "$srcdir" "$builddir"
+  rmdir "$work" 2>/dev/null || true
+  SDL_PREFIX=$prefix
+  log "SDL3 $version: installed into $prefix"
+}
+
+# ---------------------------------------------------------------------------
+# 4. Dear ImGui (source tree; the project compiles it)
+unpack_imgui() {
+  local dir="$CACHE/imgui-$IMGUI_VERSION" dsc version tmp
+  if [[ -f $dir/$STAMP ]]; then
+    IMGUI_DIR=$dir; log "imgui $IMGUI_VERSION: cached ($dir)"; return
+  fi
+  fetch_source "$IMGUI_SRC" "$IMGUI_VERSION" "$IMGUI_SUITE"
+  dsc=$FETCHED_DSC
+  version="$(dsc_version "$dsc")"
+  dir="$CACHE/imgui-$version"
+  if [[ ! -f $dir/$STAMP ]]; then
+    tmp="$CACHE/imgui-$version.tmp"
+    unpack_source "$dsc" "$tmp"
+    [[ -f $tmp/imgui.cpp && -f $tmp/backends/imgui_impl_sdl3.cpp && -f $tmp/backends/imgui_impl_opengl3.cpp ]] \
+      || die "imgui $version lacks imgui.cpp or the SDL3/OpenGL3 backends"
+    echo "$version" >"$tmp/$STAMP"
+    rm -rf "$dir"
+    mv "$tmp" "$dir"
+    log "imgui $version: unpacked into $dir"
+  fi
+  IMGUI_DIR=$dir
+}
+
+# ---------------------------------------------------------------------------
+# 6. build/deps.cmake, rewritten only when it changes so cmake does not reconfigure for nothing.
+write_deps_cmake() {
+  local out="$root/build/deps.cmake" tmp
+  mkdir -p "$root/build"
+  tmp="$(mktemp "$root/build/.deps.cmake.XXXXXX")"
+  cat >"$tmp" <<EOF
+# Written by scripts/deps.sh; use with: cmake -C build/deps.cmake ...
+set(CMAKE_PREFIX_PATH "$SDL_PREFIX" CACHE PATH "Static SDL3 built by scripts/deps.sh" FORCE)
+set(LNG_IMGUI_DIR "$IMGUI_DIR" CACHE PATH "Dear ImGui source tree unpacked by scripts/deps.sh" FORCE)
+EOF
+  if [[ -f $out ]] && cmp -s "$tmp" "$out"; then
+    rm -f "$tmp"; DEPS_CMAKE_STATE=unchanged
+  else
+    mv -f "$tmp" "$out"; DEPS_CMAKE_STATE=written
+  fi
+}
+
+install_packages
+build_sdl
+unpack_imgui
+write_deps_cmake
+log "ready: SDL3 $(basename "$SDL_PREFIX") | imgui $(basename "$IMGUI_DIR") | build/deps.cmake $DEPS_CMAKE_STATE (cache: $CACHE)"

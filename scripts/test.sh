@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test: once in a normal build and
+# once with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+status=0
+for kind in release asan; do
+  echo "[test] building $kind"
+  bash "$root/scripts/build.sh" "$kind"
+  echo "[test] running the $kind tests"
+  ctest --test-dir "$root/build/$kind" --output-on-failure -j2 || status=1
+done
+exit $status

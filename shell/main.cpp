@@ -1,0 +1,111 @@
+// Entry of the launcher: decide between the window and a direct start, run
+// the window, write the user's choices back and start the game.
+//
+// Index:
+//   start-up        switches, layout, folder checks, settings, direct start
+//   window          records for the window and the run itself
+//   after the window  settings.toml and keybinds.ini write-back, game start
+#include "platform/platform.h"
+#include "shell/controls.h"
+#include "shell/game_launch.h"
+#include "shell/layout.h"
+#include "shell/settings_file.h"
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kSettingsPath[] = "settings.toml";
+const char kControlsPath[] = "keybinds.ini";
+const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
+
+bool file_present(const char* path) {
+  std::error_code ec;
+  return fs::exists(fs::status(path, ec)) && !ec;
+}
+
+// The window is drawn by the launcher framework; a build without it behaves
+// like a machine where no window can open: result 2, and the game starts.
+int run_launcher_window(RecompLauncherCSettings*, const std::string&, char*, size_t) {
+  std::fprintf(stderr, "[launcher] no launcher window in this build; starting the game\n");
+  return 2;
+}
+
+// ---- after the window ------------------------------------------------------
+
+int finish_after_window(const velm::Layout& layout, bool built, int result,
+                        const RecompLauncherCSettings& record, const char* chosen,
+                        const std::string& start_rom) {
+  velm::SettingsFile settings;
+  settings.load(kSettingsPath);  // the file as it is now, not as it was at start
+  velm::store_window_choices(settings, record);
+  if (!velm::write_controls(kControlsPath, velm::controls_from_settings(record))) {
+    platform_message_box("Your controls couldn't be saved to keybinds.ini.");
+  }
+  std::string rom = velm::chosen_rom(chosen, start_rom);
+  velm::store_chosen_rom(settings, result, rom);
+  if (!velm::save_settings_file(kSettingsPath, settings)) {
+    platform_message_box("Your settings couldn't be saved to settings.toml.");
+  }
+  if (result == 1) return 0;
+  if (layout.setup_enabled && !built) {
+    platform_message_box(
+        "The game hasn't been built yet. Open the launcher again and press Set Up.");
+    return 1;
+  }
+  return velm::start_game(layout, rom);
+}
+
+// ---- window ------------------------------------------------------------------
+
+int run_window_and_finish(const velm::Layout& layout, bool built,
+                          const velm::SettingsFile& settings) {
+  velm::Controls controls = velm::read_controls(kControlsPath);
+  if (!file_present(kControlsPath)) velm::write_controls(kControlsPath, controls);
+  platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
+
+  RecompLauncherCSettings record{};
+  velm::fill_initial_settings(settings, controls, &record);
+  RecompLauncherCSettings defaults{};
+  velm::fill_default_settings(record, &defaults);
+  std::string rom = settings.get("launcher", "rom", velm::kDefaultRom);
+
+  char chosen[1024] = {};
+  int result = run_launcher_window(&record, rom, chosen, sizeof chosen);
+  return finish_after_window(layout, built, result, record, chosen, rom);
+}
+
+}  // namespace
+
+// ---- start-up ----------------------------------------------------------------
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  velm::Switches switches = velm::parse_switches(args, platform_shift_held());
+  velm::Layout layout = velm::find_layout(switches.setup_test);
+  if (!velm::is_ascii(layout.root.string())) {
+    platform_message_box(velm::non_ascii_root_message(layout.root));
+    return 1;
+  }
+  std::error_code ec;
+  fs::current_path(layout.root, ec);
+  if (ec) {
+    platform_message_box("Can't open the game's folder:\n" + layout.root.string());
+    return 1;
+  }
+  bool built = velm::read_built(layout, velm::kLauncherVersion);
+  if (layout.setup_enabled && !built) switches.force_launcher = true;
+
+  velm::SettingsFile settings;
+  settings.load(kSettingsPath);
+  if (settings.get_bool("launcher", "skip", false) && !switches.force_launcher) {
+    return velm::start_game(layout, settings.get("launcher", "rom", velm::kDefaultRom));
+  }
+  return run_window_and_finish(layout, built, settings);
+}

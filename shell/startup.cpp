@@ -1,0 +1,113 @@
+#include "shell/startup.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace velm {
+
+const char kLauncherVersion[] = "0.1";
+const char kDefaultRom[] = "velm.nds";
+
+namespace {
+
+const char* const kFullscreen[] = {"off", "borderless", "exclusive"};
+
+bool exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::status(path, ec)) && !ec;
+}
+
+}  // namespace
+
+Switches parse_switches(const std::vector<std::string>& args, bool shift_held) {
+  Switches s;
+  s.force_launcher = shift_held;
+  for (const std::string& arg : args) {
+    if (arg == "--launcher") s.force_launcher = true;
+    if (arg == "--setup") s.setup_test = true;
+  }
+  return s;
+}
+
+std::string non_ascii_root_message(const std::filesystem::path& root) {
+  return "Larkmoor Native can't run from this folder:\n" + root.string() +
+         "\n\nIts path has letters the tools that build the game can't read. Move the Larkmoor "
+         "Native folder somewhere whose path has only English letters and numbers, such as "
+         "~/Games.";
+}
+
+bool read_built(const Layout& layout, const std::string& version) {
+  if (!layout.setup_enabled) return true;
+  if (!exists(layout.game_exe)) return false;
+  std::ifstream in(layout.game_dir / "built.txt", std::ios::binary);
+  std::string first;
+  if (!in || !std::getline(in, first)) return false;
+  return first == version;
+}
+
+void fill_initial_settings(const SettingsFile& settings, const Controls& controls,
+                           RecompLauncherCSettings* record) {
+  std::string fullscreen = settings.get("display", "fullscreen", "off");
+  record->fullscreen = fullscreen == "borderless" ? 1 : fullscreen == "exclusive" ? 2 : 0;
+  record->enable_audio = 1;
+  record->volume = 100;
+  record->source[0] = 1;  // keyboard
+  record->skip_launcher = 0;
+  record->screen_layout = settings.get("display", "screen_layout", "stacked") == "separate" ? 1 : 0;
+  record->resolution = std::clamp(settings.get_int("graphics", "resolution", 3), 1, 4);
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    record->key_binds[0][i] = static_cast<int32_t>(controls.keys[i]);
+    record->pad_binds[0][i] = static_cast<int32_t>(controls.pads[i]);
+  }
+}
+
+void fill_default_settings(const RecompLauncherCSettings& settings,
+                           RecompLauncherCSettings* defaults) {
+  *defaults = settings;
+  defaults->resolution = 3;
+  defaults->fullscreen = 0;
+  defaults->screen_layout = 0;
+  Controls factory = default_controls();
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    defaults->key_binds[0][i] = static_cast<int32_t>(factory.keys[i]);
+    defaults->pad_binds[0][i] = static_cast<int32_t>(factory.pads[i]);
+  }
+}
+
+Controls controls_from_settings(const RecompLauncherCSettings& record) {
+  Controls controls{};
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    controls.keys[i] = static_cast<uint32_t>(record.key_binds[0][i]);
+    controls.pads[i] = static_cast<uint32_t>(record.pad_binds[0][i]);
+  }
+  return controls;
+}
+
+std::string chosen_rom(const char* buffer, const std::string& start_rom) {
+  return buffer && buffer[0] ? std::string(buffer) : start_rom;
+}
+
+void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings& record) {
+  if (record.resolution >= 1 && record.resolution <= 4) {
+    settings.set("graphics", "resolution", std::to_string(record.resolution));
+  }
+  int fullscreen = std::clamp(record.fullscreen, 0, 2);
+  settings.set("display", "fullscreen", SettingsFile::text(kFullscreen[fullscreen]));
+  settings.set("display", "screen_layout",
+               SettingsFile::text(record.screen_layout == 1 ? "separate" : "stacked"));
+  settings.set("launcher", "skip", record.skip_launcher ? "true" : "false");
+}
+
+void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {
+  if (window_result != 1) settings.set("launcher", "rom", SettingsFile::text(rom));
+}
+
+bool save_settings_file(const std::filesystem::path& path, const SettingsFile& settings) {
+  std::string bytes = settings.serialize();
+  return platform_write_file_atomic(path.string(), bytes.data(), bytes.size(), nullptr);
+}
+
+}  // namespace velm

@@ -1,0 +1,183 @@
+// The real launcher binary in temporary installations, with the stand-in game.
+#include "platform/platform.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using lngtest::read_file;
+using lngtest::write_file;
+
+struct Run {
+  int code = -1;
+  std::string output;  // the launcher's standard output and error
+};
+
+class Installation : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir scratch{"install"};
+  fs::path root = scratch / "Larkmoor Native";
+
+  void SetUp() override {
+    platform_env_set("LNG_TEST_HIDDEN", "1");  // warnings go to standard error
+    platform_env_set("STAND_IN_GAME_EXIT", "");
+    lay_out(root);
+  }
+
+  // A release installation: the launcher, "kit" beside it and a built game.
+  static void lay_out(const fs::path& at) {
+    fs::create_directories(at / "kit");
+    fs::create_directories(at / "game");
+    fs::copy_file(LNG_LAUNCHER_BIN, at / "LarkmoorNative");
+    fs::copy_file(LNG_STAND_IN_GAME_BIN, at / "game" / "cobalt_runner");
+    write_file(at / "game" / "built.txt", "0.1\n");
+  }
+
+  Run run(const std::vector<std::string>& args = {}, const fs::path& at = {}) {
+    fs::path home = at.empty() ? root : at;
+    PlatformSpawn spawn;
+    spawn.argv = {(home / "LarkmoorNative").string()};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    spawn.cwd = scratch.path().string();  // the launcher must enter its own folder
+    Run r;
+    PlatformProcess* p = platform_process_start(spawn, nullptr);
+    if (!p) return r;
+    char buffer[4096];
+    int64_t n;
+    while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r.output.append(buffer, size_t(n));
+    platform_process_wait(p, &r.code);
+    platform_process_close(p);
+    return r;
+  }
+
+  std::string game_log() { return read_file(root / "logs" / "last-run.log"); }
+};
+
+TEST_F(Installation, SkipStartsTheGameDirectlyWithItsCommandLine) {
+  write_file(root / "settings.toml", "[launcher]\nskip = true\nrom = \"roms/my game.nds\"\n");
+  Run r = run({"--setup"});  // ignored by a release installation
+  EXPECT_EQ(r.code, 0) << r.output;
+  std::string log = game_log();
+  EXPECT_NE(log.find("[stand-in game] started in " + root.string() + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("arg[0]=" + (root / "game" / "cobalt_runner").string() + "\narg[1]=bios\n"
+                     "arg[2]=--rom\narg[3]=roms/my game.nds\narg[4]=--config\narg[5]=game.toml\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("arg[16]=--diagnostics\narg[17]=off\narg[18]=--no-coverage-manifest\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("[stand-in game] exiting with 0"), std::string::npos);  // stderr goes there too
+  EXPECT_TRUE(fs::is_directory(root / "bios"));
+  // A direct start touches neither the controls nor the settings.
+  EXPECT_FALSE(fs::exists(root / "keybinds.ini"));
+  EXPECT_EQ(read_file(root / "settings.toml"), "[launcher]\nskip = true\nrom = \"roms/my game.nds\"\n");
+}
+
+TEST_F(Installation, GameExitCodeIsPassedOnAndReported) {
+  write_file(root / "settings.toml", "[launcher]\nskip = true\n");
+  platform_env_set("STAND_IN_GAME_EXIT", "1");
+  Run r = run();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Larkmoor Native: The game stopped with an error (0x00000001). What it "
+                          "printed is in logs/last-run.log.\n"),
+            std::string::npos)
+      << r.output;
+  platform_env_set("STAND_IN_GAME_EXIT", "77");
+  EXPECT_EQ(run().code, 77);
+}
+
+TEST_F(Installation, EachRunOverwritesTheGameLog) {
+  write_file(root / "settings.toml", "[launcher]\nskip = true\n");
+  write_file(root / "logs" / "last-run.log", std::string(100000, 'x'));
+  platform_env_set("STAND_IN_GAME_EXIT", "5");
+  run();
+  platform_env_set("STAND_IN_GAME_EXIT", "");
+  Run r = run();
+  EXPECT_EQ(r.code, 0);
+  std::string log = game_log();
+  EXPECT_EQ(log.find('x'), std::string::npos);
+  EXPECT_EQ(log.find("exiting with 5"), std::string::npos);
+  EXPECT_NE(log.find("exiting with 0"), std::string::npos);
+}
+
+TEST_F(Installation, FailedStartIsReported) {
+  write_file(root / "settings.toml", "[launcher]\nskip = true\n");
+  fs::remove(root / "game" / "cobalt_runner");
+  write_file(root / "game" / "cobalt_runner", "not a program");  // present, so "built", but not startable
+  Run r = run();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Larkmoor Native: The game couldn't start (system error 13: Permission denied):\n" +
+                          (root / "game" / "cobalt_runner").string() + "\n"),
+            std::string::npos)
+      << r.output;
+}
+
+// Without a window the launcher writes back what it started with and starts the game.
+TEST_F(Installation, WithoutAWindowSettingsAreWrittenBackAndTheGameStarts) {
+  write_file(root / "settings.toml",
+             "# my settings\n[graphics]\nresolution = 9  # too high\n[display]\n"
+             "fullscreen = \"sideways\"\n[launcher]\nskip = true\n");
+  Run r = run({"--launcher"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(read_file(root / "settings.toml"),
+            "# my settings\n[graphics]\nresolution = 4  # too high\n[display]\n"
+            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n[launcher]\nskip = false\n"
+            "rom = \"velm.nds\"\n");
+  EXPECT_NE(read_file(root / "keybinds.ini").find("up      = Up\n"), std::string::npos);
+  EXPECT_NE(game_log().find("arg[3]=velm.nds\n"), std::string::npos);
+}
+
+TEST_F(Installation, UnbuiltGameShowsTheLauncherAndRefusesToStart) {
+  fs::remove(root / "game" / "built.txt");
+  write_file(root / "settings.toml", "[launcher]\nskip = true\n");
+  write_file(root / "keybinds.ini", "[player1]\nup = W\n");
+  Run r = run();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Larkmoor Native: The game hasn't been built yet. Open the launcher again "
+                          "and press Set Up.\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(root / "logs" / "last-run.log"));
+  EXPECT_NE(read_file(root / "settings.toml").find("skip = false"), std::string::npos);
+  EXPECT_NE(read_file(root / "keybinds.ini").find("up      = W\n"), std::string::npos);
+}
+
+TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
+  fs::create_directories(root / "settings.toml");
+  fs::create_directories(root / "keybinds.ini");
+  Run r = run();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_directory(root / "settings.toml"));
+  EXPECT_NE(game_log().find("arg[0]="), std::string::npos);
+}
+
+TEST_F(Installation, NonAsciiFolderIsRefused) {
+  fs::path odd = scratch / "Sp\xC3\xAD" "el";
+  lay_out(odd);
+  write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
+  Run r = run({}, odd);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Larkmoor Native: Larkmoor Native can't run from this folder:\n" +
+                          odd.string() + "\n\nIts path has letters"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(odd / "logs"));
+}
+
+TEST_F(Installation, DeveloperLayoutWithoutItsFolderCannotStart) {
+  fs::remove_all(root / "kit");
+  Run r = run();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Larkmoor Native: Can't open the game's folder:\n/velm/velmrecomp\n"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace

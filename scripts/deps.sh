@@ -170,12 +170,13 @@ refresh_keyring() {
   local o=(-o "Dir::State=$kdir/state" -o "Dir::Cache=$kdir/cache"
            -o "Dir::Etc::SourceList=$kdir/sources.list" -o APT::Get::Only-Source=false)
   tmp="$(mktemp -d "$kdir/dl.XXXXXX")"
-  if run_logged "$CACHE/logs/apt-keyring.log" papt apt-get "${o[@]}" update \
+  if run_logged "$CACHE/logs/apt-keyring.log" papt apt-get "${o[@]}" update --error-on=any \
      && (cd "$tmp" && run_logged "$CACHE/logs/apt-keyring-download.log" \
            papt apt-get "${o[@]}" download debian-archive-keyring) \
      && run_logged "$CACHE/logs/apt-keyring-extract.log" dpkg-deb -x "$tmp"/debian-archive-keyring_*.deb "$tmp/x" \
      && [[ -s $tmp/x/usr/share/keyrings/debian-archive-keyring.gpg ]]; then
-    mv -f "$tmp/x/usr/share/keyrings/debian-archive-keyring.gpg" "$kdir/debian-archive-keyring.gpg"
+    # Newer packages ship the .gpg name as a symlink to a .pgp file: copy what it points to.
+    cp -fL "$tmp/x/usr/share/keyrings/debian-archive-keyring.gpg" "$kdir/debian-archive-keyring.gpg"
     rm -rf "$tmp"
     apt_keyring="$kdir/debian-archive-keyring.gpg"
     return 0
@@ -189,12 +190,14 @@ apt_src_update() {
   [[ -s $APT_DIR/keyring/debian-archive-keyring.gpg ]] && apt_keyring="$APT_DIR/keyring/debian-archive-keyring.gpg"
   write_apt_config
   log "refreshing the private source index ($SDL_SUITE, $IMGUI_SUITE)"
-  if ! run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update; then
+  # --error-on=any: a mirror that cannot be reached is an error, not a warning.
+  if ! run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update --error-on=any; then
     if grep -qE 'NO_PUBKEY|EXPKEYSIG|KEYEXPIRED|is not signed|signatures were invalid' \
          "$CACHE/logs/apt-src-update.log" \
        && refresh_keyring; then
       write_apt_config
-      run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update || { apt_ready=failed; return 1; }
+      run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update --error-on=any \
+        || { apt_ready=failed; return 1; }
     else
       apt_ready=failed; return 1
     fi
@@ -274,24 +277,29 @@ fetch_source() {
 
 dsc_version() { sed -n 's/^Version: *//p' "$1" | head -n1; }
 
-# Unpacks DSC into DEST (which must not exist yet).
+# Unpacks DSC into DEST (replacing it). dpkg-source leaves a copy of the orig tarball next to
+# the tree it unpacks, so it unpacks inside a scratch folder that is removed afterwards.
 unpack_source() {
-  local dsc=$1 dest=$2 logf
+  local dsc=$1 dest=$2 logf scratch
   logf="$CACHE/logs/dpkg-source-${dsc##*/}.log"
-  rm -rf "$dest"
-  if ! dpkg-source -x "$dsc" "$dest" >"$logf" 2>&1; then
-    # dpkg-source checks the .dsc's OpenPGP signature against the uploaders' keys, which
-    # are not installed here. The files' SHA-256 were verified before (pinned sums, or the
-    # signed archive index), so retrying without that check loses nothing.
+  mkdir -p "$CACHE/work"
+  scratch="$(mktemp -d "$CACHE/work/unpack.XXXXXX")"
+  # Without the uploaders' keys (debian-keyring) dpkg-source only warns that it cannot check the
+  # .dsc's OpenPGP signature. Should that ever be fatal, retry with --no-check: the files'
+  # SHA-256 were verified already (pinned sums, or the signed archive index).
+  if ! dpkg-source -x "$dsc" "$scratch/tree" >"$logf" 2>&1; then
     if grep -qiE 'signature|keyring|public key' "$logf"; then
-      rm -rf "$dest"
-      dpkg-source --no-check -x "$dsc" "$dest" >"$logf" 2>&1 \
+      rm -rf "$scratch/tree"
+      dpkg-source --no-check -x "$dsc" "$scratch/tree" >>"$logf" 2>&1 \
         || { tail -n 20 "$logf" >&2; die "dpkg-source failed on $dsc (log: $logf)"; }
     else
       tail -n 20 "$logf" >&2
       die "dpkg-source failed on $dsc (log: $logf)"
     fi
   fi
+  rm -rf "$dest"
+  mv "$scratch/tree" "$dest"
+  rm -rf "$scratch"
 }
 
 # ---------------------------------------------------------------------------
@@ -377,6 +385,7 @@ write_deps_cmake() {
   local out="$root/build/deps.cmake" tmp
   mkdir -p "$root/build"
   tmp="$(mktemp "$root/build/.deps.cmake.XXXXXX")"
+  chmod 644 "$tmp"
   cat >"$tmp" <<EOF
 # Written by scripts/deps.sh; use with: cmake -C build/deps.cmake ...
 set(CMAKE_PREFIX_PATH "$SDL_PREFIX" CACHE PATH "Static SDL3 built by scripts/deps.sh" FORCE)

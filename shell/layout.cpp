@@ -14,7 +14,7 @@ const char kDevRecompiler[] = "/velm/cobalt/recompiler/build/cobalt_recompile";
 const char kDevCobalt[] = "/velm/cobalt";
 const char kDevVesperkit[] = "/velm/vesperkit";
 
-bool exists(const fs::path& path) {
+bool present(const fs::path& path) {
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
   return !ec && fs::exists(status);
@@ -71,7 +71,7 @@ Layout find_layout_for(const fs::path& exe_path, bool setup_test) {
   fs::path exe_dir = exe_path.parent_path();
   fs::path candidate = ascii_path(exe_dir);
   // Only the existence of "kit" matters: a file of that name counts too.
-  if (exists(candidate / "kit")) return release_layout(candidate);
+  if (present(candidate / "kit")) return release_layout(candidate);
   Layout l;
   l.root = kDevRoot;
   l.game_exe = kDevGameExe;

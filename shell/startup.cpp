@@ -15,7 +15,7 @@ namespace {
 
 const char* const kFullscreen[] = {"off", "borderless", "exclusive"};
 
-bool exists(const std::filesystem::path& path) {
+bool present(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::status(path, ec)) && !ec;
 }
@@ -41,7 +41,7 @@ std::string non_ascii_root_message(const std::filesystem::path& root) {
 
 bool read_built(const Layout& layout, const std::string& version) {
   if (!layout.setup_enabled) return true;
-  if (!exists(layout.game_exe)) return false;
+  if (!present(layout.game_exe)) return false;
   std::ifstream in(layout.game_dir / "built.txt", std::ios::binary);
   std::string first;
   if (!in || !std::getline(in, first)) return false;

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-struct Run {
+struct LauncherRun {
   int code = -1;
   std::string output;  // the launcher's standard output and error
 };
@@ -35,14 +35,14 @@ class Installation : public ::testing::Test {
     write_file(at / "game" / "built.txt", "0.1\n");
   }
 
-  Run run(const std::vector<std::string>& args = {}, const fs::path& at = {}) {
+  LauncherRun run(const std::vector<std::string>& args = {}, const fs::path& at = {}) {
     fs::path home = at.empty() ? root : at;
     PlatformSpawn spawn;
     spawn.argv = {(home / "LarkmoorNative").string()};
     spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
     spawn.output = PLATFORM_OUTPUT_PIPE;
     spawn.cwd = scratch.path().string();  // the launcher must enter its own folder
-    Run r;
+    LauncherRun r;
     PlatformProcess* p = platform_process_start(spawn, nullptr);
     if (!p) return r;
     char buffer[4096];
@@ -58,7 +58,7 @@ class Installation : public ::testing::Test {
 
 TEST_F(Installation, SkipStartsTheGameDirectlyWithItsCommandLine) {
   write_file(root / "settings.toml", "[launcher]\nskip = true\nrom = \"roms/my game.nds\"\n");
-  Run r = run({"--setup"});  // ignored by a release installation
+  LauncherRun r = run({"--setup"});  // ignored by a release installation
   EXPECT_EQ(r.code, 0) << r.output;
   std::string log = game_log();
   EXPECT_NE(log.find("[stand-in game] started in " + root.string() + "\n"), std::string::npos) << log;
@@ -78,7 +78,7 @@ TEST_F(Installation, SkipStartsTheGameDirectlyWithItsCommandLine) {
 TEST_F(Installation, GameExitCodeIsPassedOnAndReported) {
   write_file(root / "settings.toml", "[launcher]\nskip = true\n");
   platform_env_set("STAND_IN_GAME_EXIT", "1");
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: The game stopped with an error (0x00000001). What it "
                           "printed is in logs/last-run.log.\n"),
@@ -90,14 +90,14 @@ TEST_F(Installation, GameExitCodeIsPassedOnAndReported) {
 
 TEST_F(Installation, EachRunOverwritesTheGameLog) {
   write_file(root / "settings.toml", "[launcher]\nskip = true\n");
-  write_file(root / "logs" / "last-run.log", std::string(100000, 'x'));
+  write_file(root / "logs" / "last-run.log", std::string(100000, '~'));
   platform_env_set("STAND_IN_GAME_EXIT", "5");
   run();
   platform_env_set("STAND_IN_GAME_EXIT", "");
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 0);
   std::string log = game_log();
-  EXPECT_EQ(log.find('x'), std::string::npos);
+  EXPECT_EQ(log.find('~'), std::string::npos);
   EXPECT_EQ(log.find("exiting with 5"), std::string::npos);
   EXPECT_NE(log.find("exiting with 0"), std::string::npos);
 }
@@ -106,7 +106,7 @@ TEST_F(Installation, FailedStartIsReported) {
   write_file(root / "settings.toml", "[launcher]\nskip = true\n");
   fs::remove(root / "game" / "cobalt_runner");
   write_file(root / "game" / "cobalt_runner", "not a program");  // present, so "built", but not startable
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: The game couldn't start (system error 13: Permission denied):\n" +
                           (root / "game" / "cobalt_runner").string() + "\n"),
@@ -119,7 +119,7 @@ TEST_F(Installation, WithoutAWindowSettingsAreWrittenBackAndTheGameStarts) {
   write_file(root / "settings.toml",
              "# my settings\n[graphics]\nresolution = 9  # too high\n[display]\n"
              "fullscreen = \"sideways\"\n[launcher]\nskip = true\n");
-  Run r = run({"--launcher"});
+  LauncherRun r = run({"--launcher"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(read_file(root / "settings.toml"),
             "# my settings\n[graphics]\nresolution = 4  # too high\n[display]\n"
@@ -133,7 +133,7 @@ TEST_F(Installation, UnbuiltGameShowsTheLauncherAndRefusesToStart) {
   fs::remove(root / "game" / "built.txt");
   write_file(root / "settings.toml", "[launcher]\nskip = true\n");
   write_file(root / "keybinds.ini", "[player1]\nup = W\n");
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: The game hasn't been built yet. Open the launcher again "
                           "and press Set Up.\n"),
@@ -147,7 +147,7 @@ TEST_F(Installation, UnbuiltGameShowsTheLauncherAndRefusesToStart) {
 TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
   fs::create_directories(root / "settings.toml");
   fs::create_directories(root / "keybinds.ini");
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"),
             std::string::npos)
@@ -162,7 +162,7 @@ TEST_F(Installation, NonAsciiFolderIsRefused) {
   fs::path odd = scratch / "Sp\xC3\xAD" "el";
   lay_out(odd);
   write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
-  Run r = run({}, odd);
+  LauncherRun r = run({}, odd);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: Larkmoor Native can't run from this folder:\n" +
                           odd.string() + "\n\nIts path has letters"),
@@ -173,7 +173,7 @@ TEST_F(Installation, NonAsciiFolderIsRefused) {
 
 TEST_F(Installation, DeveloperLayoutWithoutItsFolderCannotStart) {
   fs::remove_all(root / "kit");
-  Run r = run();
+  LauncherRun r = run();
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: Can't open the game's folder:\n/velm/velmrecomp\n"),
             std::string::npos)

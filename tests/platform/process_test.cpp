@@ -62,7 +62,9 @@ TEST(Process, OutputAndErrorShareThePipeAndExitCodesComeBack) {
     int code = -1;
     ASSERT_TRUE(platform_process_wait(p, &code));
     EXPECT_EQ(code, c.code) << c.script;
-    if (c.code == 3) EXPECT_EQ(out, "out\nerr\n");
+    if (c.code == 3) {
+      EXPECT_EQ(out, "out\nerr\n");
+    }
     platform_process_close(p);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,7 +79,8 @@ TEST(InitialSettings, ReadsDisplayAndClampsResolution) {
        1, 1, 2},
       {"[display]\nfullscreen = \"exclusive\"\nscreen_layout = \"side\"\n[graphics]\nresolution = 9\n", 2, 0, 4},
       {"[display]\nfullscreen = \"weird\"\n[graphics]\nresolution = 0\n", 0, 0, 1},
-      {"[graphics]\nresolution = \"2\"\n", 0, 0, 3},
+      {"[graphics]\nresolution = \"2\"\n", 0, 0, 2},  // quotes are taken off first
+      {"[graphics]\nresolution = two\n", 0, 0, 3},
   };
   for (const Case& c : cases) {
     velm::SettingsFile s = settings_from(dir, c.file);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/util/digest_test_support.h"
+#include "digest_test_support.h"
 #include "util/cpu_features.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/util/digest_test_support.h"
+#include "digest_test_support.h"
 #include "util/crc32.h"
 #include "util/sha1.h"
 #include "util/sha256.h"

@@ -81,6 +81,246 @@ typedef struct RecompLauncherCSettings {
   int32_t match[64];
 } RecompLauncherCSettings;
 
+/* ---- Mod provider records: the provider fills them, truncating texts. ---- */
+
+typedef struct RecompLauncherCModAuthorLink {
+  char name[64];
+  char url[256];
+} RecompLauncherCModAuthorLink;
+
+typedef struct RecompLauncherCModPackage {
+  char id[96];
+  char version[32];
+  char name[128];
+  char author[96];
+  RecompLauncherCModAuthorLink author_links[8];
+  int32_t author_link_count;
+  char description[512];
+  char license[64];
+  char source_label[128];
+  char source_url[256];
+  char error[256];
+  int32_t enabled;
+  int32_t option_count;
+  int32_t removable;
+  int32_t has_error;
+} RecompLauncherCModPackage;
+
+typedef struct RecompLauncherCModFeature {
+  char id[96];
+  char package_id[96];
+  char version[32];
+  char package_name[128];
+  char name[128];
+  char author[96];
+  RecompLauncherCModAuthorLink author_links[8];
+  int32_t author_link_count;
+  char description[512];
+  char source_label[128];
+  char source_url[256];
+  char category[96];
+  char notice[256];
+  int32_t enabled;
+  int32_t option_count;
+  int32_t has_warning;
+  int32_t camera;
+  int32_t concealed;
+  int32_t stability; /* 0 stable, 1 experimental, 2 developer */
+} RecompLauncherCModFeature;
+
+typedef struct RecompLauncherCModOption {
+  char id[96];
+  char name[128];
+  char description[512];
+  char group[96];
+  char value[128];
+  char default_value[128];
+  int32_t kind; /* 0 switch, 1 choice, 2 integer, 3 text */
+  int64_t min;
+  int64_t max;
+  int64_t step;
+  int32_t choice_count;
+  int32_t disabled;
+} RecompLauncherCModOption;
+
+typedef struct RecompLauncherCModChoice {
+  char value[128];
+  char label[128];
+} RecompLauncherCModChoice;
+
+typedef struct RecompLauncherCModResource {
+  char id[96];
+  char label[128];
+  char description[512];
+  char path[1024];
+  char status[256];
+  char patterns[128];
+  char filter_description[128];
+  int32_t required;
+  int32_t satisfied;
+  char kind[64];
+} RecompLauncherCModResource;
+
+typedef struct RecompLauncherCModValidation {
+  int32_t severity; /* 2 = error */
+  char resource[192];
+  char message[512];
+  char involved[96];
+  char involved_other[96];
+} RecompLauncherCModValidation;
+
+typedef struct RecompLauncherCModVersion {
+  char text[32];
+  int32_t current;
+} RecompLauncherCModVersion;
+
+typedef struct RecompLauncherCModFailure {
+  char name[128];
+  char reason[512];
+} RecompLauncherCModFailure;
+
+/* The mod provider. Every slot gets the user pointer first; any slot may be
+ * null and callers check before calling. */
+typedef struct RecompLauncherCModCallbacks {
+  void* user;
+  int32_t (*package_count)(void* user);                                                 /* 1 */
+  int32_t (*package_get)(void* user, int32_t index, RecompLauncherCModPackage* out);    /* 2 */
+  int32_t (*package_option_get)(void* user, const char* package_id, int32_t index,
+                                RecompLauncherCModOption* out);                         /* 3 */
+  int32_t (*package_choice_get)(void* user, const char* package_id, const char* option_id,
+                                int32_t index, RecompLauncherCModChoice* out);          /* 4 */
+  int32_t (*version_count)(void* user, const char* package_id);                         /* 5 */
+  int32_t (*version_get)(void* user, const char* package_id, int32_t index,
+                         RecompLauncherCModVersion* out);                               /* 6 */
+  int32_t (*install_package)(void* user, const char* file_path);                        /* 7 */
+  int32_t (*remove_package)(void* user, const char* package_id, const char* version);   /* 8 */
+  int32_t (*set_package_enabled)(void* user, const char* package_id, int32_t enabled);  /* 9 */
+  int32_t (*select_version)(void* user, const char* package_id, const char* version);   /* 10 */
+  int32_t (*set_package_option)(void* user, const char* package_id, const char* option_id,
+                                const char* value);                                     /* 11 */
+  int32_t (*prepare_for_launch)(void* user, const char* game_file);                     /* 12 */
+  const char* (*last_error)(void* user);                                                /* 13 */
+  int32_t (*feature_count)(void* user);                                                 /* 14 */
+  int32_t (*feature_get)(void* user, int32_t index, RecompLauncherCModFeature* out);    /* 15 */
+  int32_t (*option_get)(void* user, const char* package_id, const char* feature_id, int32_t index,
+                        RecompLauncherCModOption* out);                                 /* 16 */
+  int32_t (*choice_get)(void* user, const char* package_id, const char* feature_id,
+                        const char* option_id, int32_t index, RecompLauncherCModChoice* out); /* 17 */
+  int32_t (*set_feature_enabled)(void* user, const char* package_id, const char* feature_id,
+                                 int32_t enabled);                                      /* 18 */
+  int32_t (*set_option)(void* user, const char* package_id, const char* feature_id,
+                        const char* option_id, const char* value);                      /* 19 */
+  int32_t (*validation_count)(void* user);                                              /* 20 */
+  int32_t (*validation_get)(void* user, int32_t index, RecompLauncherCModValidation* out); /* 21 */
+  const char* (*package_extension)(void* user);                                         /* 22 */
+  const char* (*package_filter_description)(void* user);                                /* 23 */
+  int32_t (*clear_for_match)(void* user, const char* game_file);                        /* 24 */
+  int32_t (*resource_count)(void* user);                                                /* 25 */
+  int32_t (*resource_get)(void* user, int32_t index, RecompLauncherCModResource* out);  /* 26 */
+  int32_t (*set_resource_path)(void* user, const char* resource_id, const char* path);  /* 27 */
+  int32_t (*failed_package_count)(void* user);                                          /* 28 */
+  int32_t (*failed_package_get)(void* user, int32_t index, RecompLauncherCModFailure* out); /* 29 */
+  int32_t conceal_features;       /* nonzero hides features marked concealed */
+  int32_t background_preparation; /* the frame loop may prepare mods ahead of Play */
+  int32_t (*prepared_check)(void* user, const char* game_file); /* 31: 1 prepared, 0 needed */
+  uint64_t (*state_stamp)(void* user);                          /* 32 */
+} RecompLauncherCModCallbacks;
+
+/* Online play served by the game. Only the hand-over of a negotiated match
+ * is used by the window itself. */
+typedef struct RecompLauncherCNetplayCallbacks {
+  void* user;
+  int32_t (*ingest_launch_record)(void* user, const char* text, char* error, int32_t error_size);
+  int32_t (*settle_match)(void* user, int32_t* match_block);
+  void (*match_settled)(void* user);
+  const char* (*last_error)(void* user);
+  void (*activity)(void* user, int32_t active);
+} RecompLauncherCNetplayCallbacks;
+
+/* What the game offers and how it is presented. */
+typedef struct RecompLauncherCConfig {
+  const char* title;
+  const char* subtitle;
+  const char* const* rom_sha1_list; /* 40 lower-case hex digits each */
+  uint64_t rom_sha1_count;
+  int32_t players; /* 0 means 2 */
+  const char* system_name;
+  const char* game_id;
+  const char* settings_path;
+  const char* second_settings_path;
+  int32_t offer_render_scale;
+  const char* media_noun;
+  const char* box_art_path;
+  int32_t netplay_enabled;
+  const RecompLauncherCNetplayCallbacks* netplay;
+  const char* sidecar_name;
+  const RecompLauncherCModCallbacks* mods;
+  const char* const* layout_labels;
+  int32_t layout_count;
+  const RecompLauncherCSettings* defaults;
+  const char* about_text;
+  int32_t record_bindings;
+  const char* const* host_shortcut_labels;
+  int32_t host_shortcut_count;
+  const int32_t* host_shortcut_key_defaults;
+  const int32_t* host_shortcut_pad_defaults;
+  const char* window_icon;
+  int32_t settings_preloaded;
+  const char* const* rom_patterns;
+  int32_t rom_pattern_count;
+  const char* const* resolution_labels;
+  const int32_t* resolution_values;
+  int32_t resolution_count;
+  const char* resolution_note;
+
+  /* Other systems' features: zero here means "not offered". */
+  int32_t offer_widescreen, offer_adaptive_view, offer_window_size, offer_renderer;
+  int32_t offer_render_pipeline, offer_texture_filter, offer_fmv_filter, offer_scaling_filter;
+  int32_t offer_affine_filter, offer_screen_kind, offer_scanlines, offer_frame_interp;
+  int32_t offer_frame_blend, offer_run_ahead, offer_vsync_modes, offer_shader;
+  int32_t offer_integer_scale, offer_rewind, offer_msu1, offer_hdpack, offer_rom_patch;
+  int32_t offer_virtual_stylus, offer_gyro, offer_mouse, offer_pad_modes, offer_multitap;
+  int32_t offer_identity, offer_assist_tools;
+  const char* assist_tools_note;
+  int32_t assist_speed_min, assist_speed_max;
+  int32_t check_rom_crc32;
+  uint32_t rom_crc32;
+  const uint8_t (*rom_sha256)[32];
+  int32_t rom_sha256_count;
+  int32_t requires_bios;
+  int32_t deadzone_steps;
+  int32_t aspect_mask; /* 2 offers 16:9, 4 offers 21:9 */
+  const char* const* aspect_labels;
+  int32_t aspect_count;
+  const char* const* renderer_labels;
+  const char* const* renderer_ids;
+  int32_t renderer_count;
+  const char* const* language_labels;
+  int32_t language_count;
+} RecompLauncherCConfig;
+
+/* Result codes of recomp_launcher_run_window. */
+enum {
+  RECOMP_LAUNCHER_PLAY = 0,
+  RECOMP_LAUNCHER_QUIT = 1,
+  RECOMP_LAUNCHER_NO_WINDOW = 2,
+  RECOMP_LAUNCHER_RELAUNCH = 3
+};
+
+/* Shows the launcher window and blocks until it closes. */
+int recomp_launcher_run_window(const char* window_title, RecompLauncherCSettings* settings,
+                               const RecompLauncherCConfig* config, const char* assets_dir,
+                               const char* rom_path, char* out_rom_path, int32_t out_size);
+
+/* Nonzero keeps SDL initialised when the window closes. */
+void recomp_launcher_set_preserve_sdl(int32_t preserve);
+
+/* The executable recorded by the last relaunch result; 0 when none. */
+int recomp_launcher_relaunch_exe(char* buffer, int32_t size);
+
+/* One stored window dimension; 0 when invalid. */
+int launcher_window_dimension(const char* text);
+
 #ifdef __cplusplus
 }
 #endif

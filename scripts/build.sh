@@ -12,8 +12,9 @@ case "$kind" in
 esac
 dir="$root/build/$kind"
 [ -f "$root/build/deps.cmake" ] || { echo "[build] run scripts/deps.sh first" >&2; exit 1; }
-# Configure once; afterwards ninja re-runs CMake by itself when a CMake file changes.
-if [ ! -f "$dir/build.ninja" ]; then
+# Configure once, and again when the dependencies moved; otherwise ninja re-runs
+# CMake by itself when a CMake file changes.
+if [ ! -f "$dir/build.ninja" ] || [ "$root/build/deps.cmake" -nt "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -C "$root/build/deps.cmake" "${flags[@]}" >/dev/null
 fi
 cmake --build "$dir" -- -j"$(nproc)"

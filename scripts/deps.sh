@@ -300,6 +300,7 @@ unpack_source() {
   rm -rf "$dest"
   mv "$scratch/tree" "$dest"
   rm -rf "$scratch"
+  rmdir "$CACHE/work" 2>/dev/null || true
 }
 
 # ---------------------------------------------------------------------------

@@ -1,0 +1,42 @@
+// The window's visual language: the theme record, the Dear ImGui style and
+// font atlas built from it, and the small widgets every page shares.
+#pragma once
+
+#include "imgui.h"
+
+struct LauncherTheme {
+  float bg[4], bg_mid[4], panel[4], panel_alt[4], control[4], control_hover[4], border[4];
+  float accent[4], accent_deep[4], on_accent[4], highlight[4], text[4], text_muted[4];
+  float good[4], warn[4], focus[4], scanline[4];
+  float pad_xs, pad_sm, pad_md, pad_lg, radius_sm, radius_lg, row_height, font_size, focus_width;
+  int crt;
+};
+
+// The theme in use by the running window; set by the frame loop before the first frame.
+extern const LauncherTheme* g_th;
+
+// A named theme; unknown or null names give the default theme.
+LauncherTheme launcher_theme_by_name(const char* name);
+
+// Rebuilds the font atlas and replaces the ImGui style for `scale`.
+void apply_scale(const LauncherTheme& theme, float scale, const char* main_font,
+                 const char* japanese_font, const char* symbols_font, const char* emoji_font);
+
+// The glowing call-to-action button; true on the frame it is pressed while enabled.
+bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool with_icon);
+// A check (ok) or cross, one text line high.
+void state_mark(bool ok, const LauncherTheme& theme);
+// A small letter-spaced section label in the highlight colour.
+void eyebrow_tracked(const char* text);
+// `text` if it fits `width`, else "…" and the longest tail that fits.
+void elide_left(const char* text, float width, char* out, int out_size);
+// The painted window background (gradient, glow, picture, scanlines).
+void draw_crt_background(ImVec2 pos, ImVec2 size);
+
+ImVec4 theme_color(const float c[4]);
+
+// Widget calls for the shell's own pages.
+bool velm_ui_begin_card(const char* id, float width, bool fill);
+void velm_ui_end_card();
+void velm_ui_heading(const char* text);
+ImVec4 velm_ui_color(int role);

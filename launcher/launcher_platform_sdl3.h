@@ -1,0 +1,49 @@
+/* The launcher's desktop window: SDL3 with an OpenGL 3.3 core context. */
+#ifndef LAUNCHER_PLATFORM_SDL3_H
+#define LAUNCHER_PLATFORM_SDL3_H
+
+#include <SDL3/SDL.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct LauncherPlatform {
+  SDL_Window* window;       /* null when closed */
+  SDL_GLContext gl_context; /* null when closed */
+  int logical_w, logical_h; /* window size in logical UI units */
+  int pixel_w, pixel_h;     /* drawable size in pixels */
+  float ui_scale;           /* logical units to pixels, 1.0 .. 4.0 */
+  float coord_ratio;        /* window coordinates per logical unit */
+  int close_requested;      /* the user asked to close the window */
+} LauncherPlatform;
+
+bool launcher_platform_open(LauncherPlatform* platform, const char* title, int w, int h);
+void launcher_platform_refresh_metrics(LauncherPlatform* platform);
+void launcher_platform_present(LauncherPlatform* platform);
+void launcher_platform_set_icon(LauncherPlatform* platform, const char* path);
+void launcher_platform_close(LauncherPlatform* platform);
+void launcher_platform_set_quit_sdl(int quit);
+
+/* Pure rules behind open and refresh, exposed for tests. */
+
+/* The size to create a window of `w` x `h` with on a usable area of
+ * `area_w` x `area_h` (0 x 0 when unknown). */
+void launcher_platform_creation_size(int w, int h, int area_w, int area_h, int* out_w, int* out_h);
+
+/* The forced usable area from LNG_FORCE_USABLE_BOUNDS; false when unset or invalid. */
+bool launcher_platform_forced_bounds(const char* text, int* out_w, int* out_h);
+
+/* The UI scale: the display's (1.0 when not positive), replaced by
+ * LNG_FORCE_SCALE's value when that is above 1.0 and at most 4.0. */
+float launcher_platform_scale(float display_scale, const char* forced);
+
+/* Logical size and coordinate ratio from the window and drawable sizes. */
+void launcher_platform_metrics(int window_w, int window_h, int pixel_w, int pixel_h, float scale,
+                               int* logical_w, int* logical_h, float* coord_ratio);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -182,6 +182,60 @@ typedef struct LauncherModel {
   int mods_selected_feature;
   int mods_selected_package;
   int mods_page; /* 0 features, 1 installed packages */
+
+  /* The rest of the configuration the model reads: further switches, lists,
+   * expected digests and hooks, borrowed like the fields above. */
+  bool offer_widescreen;
+  bool offer_adaptive_view;
+  bool offer_window_size;
+  bool offer_renderer;
+  bool offer_render_pipeline;
+  bool offer_texture_filter;
+  bool offer_fmv_filter;
+  bool offer_scaling_filter;
+  bool offer_affine_filter;
+  bool offer_screen_kind;
+  bool offer_scanlines;
+  bool offer_frame_interp;
+  bool offer_frame_blend;
+  bool offer_run_ahead;
+  bool offer_vsync_modes;
+  bool offer_shader;
+  bool offer_integer_scale;
+  bool offer_rewind;
+  bool offer_msu1;
+  bool offer_hdpack;
+  bool offer_identity;
+  const char* assist_tools_note;
+  const char* const* language_labels;
+  int language_count;
+  const char* const* aspect_labels;
+  int aspect_count;
+  int aspect_mask; /* 2 offers 16:9, 4 offers 21:9 */
+  const char* const* renderer_labels;
+  const char* const* renderer_ids;
+  int renderer_count;
+  const char* const* rom_sha1_list; /* null when absent */
+  uint64_t rom_sha1_count;
+  bool check_rom_crc32;
+  uint32_t rom_crc32;
+  const uint8_t (*rom_sha256)[32]; /* null when absent */
+  int rom_sha256_count;
+  const char* const* host_shortcut_labels;
+  int host_shortcut_count; /* at most RECOMP_LAUNCHER_MAX_SHORTCUTS */
+  const RecompLauncherCNetplayCallbacks* netplay; /* null unless netplay_enabled */
+
+  /* Model-only settings the settings record has no field for; they live for
+   * one window and start from their defaults at each init. */
+  int assist_speed;                              /* assist fast-forward speed */
+  int32_t pad_mode[RECOMP_LAUNCHER_MAX_PLAYERS]; /* per player; ports 0..1 use it */
+  bool multitap_enabled;
+  bool mouse_enabled;
+  float mouse_sensitivity;
+  bool mouse_invert_x;
+  bool mouse_invert_y;
+  int32_t mouse_binds[3]; /* -1 unbound */
+  float gyro_sensitivity;
 } LauncherModel;
 
 /* ---- Tables ------------------------------------------------------------------ */
@@ -243,6 +297,19 @@ void launcher_model_reset_assist_bindings(LauncherModel* model);
 void launcher_model_request_skip_toggle(LauncherModel* model);
 void launcher_model_skip_confirm(LauncherModel* model);
 void launcher_model_skip_cancel(LauncherModel* model);
+
+/* PlayStation map-all: every button in turn (profile "psx" only). */
+void launcher_model_begin_map_all(LauncherModel* model);
+void launcher_model_map_all_advance(LauncherModel* model);
+
+/* Pad modes, mouse and motion: each only with its capability switch. */
+void launcher_model_set_pad_mode(LauncherModel* model, int port, int mode);
+void launcher_model_set_mouse_source(LauncherModel* model, int on);
+void launcher_model_set_mouse_sensitivity(LauncherModel* model, float sensitivity);
+void launcher_model_toggle_mouse_invert_x(LauncherModel* model);
+void launcher_model_toggle_mouse_invert_y(LauncherModel* model);
+void launcher_model_set_mouse_bind(LauncherModel* model, int index, int code);
+void launcher_model_set_gyro_sensitivity(LauncherModel* model, float sensitivity);
 
 #ifdef __cplusplus
 }

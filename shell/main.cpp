@@ -6,7 +6,9 @@
 //   window          records for the window and the run itself
 //   after the window  settings.toml and keybinds.ini write-back, game start
 #include "platform/platform.h"
+#include "launcher/launcher_ng_capi.h"
 #include "shell/controls.h"
+#include "shell/ds_config.h"
 #include "shell/game_launch.h"
 #include "shell/layout.h"
 #include "shell/settings_file.h"
@@ -28,13 +30,6 @@ const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 bool file_present(const char* path) {
   std::error_code ec;
   return fs::exists(fs::status(path, ec)) && !ec;
-}
-
-// The window is drawn by the launcher framework; a build without it behaves
-// like a machine where no window can open: result 2, and the game starts.
-int run_launcher_window(RecompLauncherCSettings*, const std::string&, char*, size_t) {
-  std::fprintf(stderr, "[launcher] no launcher window in this build; starting the game\n");
-  return 2;
 }
 
 // ---- after the window ------------------------------------------------------
@@ -76,8 +71,11 @@ int run_window_and_finish(const velm::Layout& layout, bool built,
   velm::fill_default_settings(record, &defaults);
   std::string rom = settings.get("launcher", "rom", velm::kDefaultRom);
 
+  RecompLauncherCConfig config{};
+  velm::fill_ds_config(&config, &defaults, nullptr, nullptr);
   char chosen[1024] = {};
-  int result = run_launcher_window(&record, rom, chosen, sizeof chosen);
+  int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),
+                                          chosen, sizeof chosen);
   return finish_after_window(layout, built, result, record, chosen, rom);
 }
 

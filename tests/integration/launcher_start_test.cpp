@@ -23,6 +23,11 @@ class Installation : public ::testing::Test {
   void SetUp() override {
     platform_env_set("LNG_TEST_HIDDEN", "1");  // warnings go to standard error
     platform_env_set("STAND_IN_GAME_EXIT", "");
+    // No display: the window cannot open (result 2), so nothing waits for a person.
+    platform_env_set("DISPLAY", "");
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("SDL_VIDEO_DRIVER", "x11");
+    platform_env_set("LNG_SCRIPT", "");
     lay_out(root);
   }
 

@@ -1,0 +1,60 @@
+// Shared between the frame loop, the frame layout and the footer.
+#pragma once
+
+#include "launcher/launcher_gl.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+struct LauncherModel;
+struct RecompLauncherCModCallbacks;
+
+// Copies `text` into `out`, cut to fit (at a byte, like every fixed text of the window).
+inline void launcher_copy_text(char* out, size_t size, const char* text) {
+  if (!out || size == 0) return;
+  size_t n = text ? strnlen(text, size - 1) : 0;
+  if (n) std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+// Pictures the pages draw; empty textures are skipped.
+extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
+extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
+
+// A picture path made absolute against the executable's folder (absolute
+// paths stay as they are; backslashes become slashes).
+std::string launcher_asset_path(const char* path);
+
+// Preparing the game's mods on a worker thread before Play.
+struct LauncherModCommitJob {
+  std::thread worker;
+  std::atomic<bool> done{false};
+  bool active = false;
+  bool succeeded = false;
+  int (*prepare)(void*, const char*) = nullptr;
+  const char* (*last_error)(void*) = nullptr;
+  void* user = nullptr;
+  std::string game_file;
+  char error_text[1024] = {};
+  const RecompLauncherCModCallbacks* last_provider = nullptr;
+  std::string last_game_file;
+  unsigned long long last_stamp = 0;
+  bool last_valid = false;
+  bool launch_requested = false;
+  char check_error_text[1024] = {};
+  bool close_when_done = false;
+};
+
+// The running loop's job; null outside the loop.
+extern LauncherModCommitJob* s_launch_commit;
+
+// Starts the job's worker for `game_file`; false (with the error text set)
+// when the thread could not start.
+bool launcher_commit_job_start(LauncherModCommitJob* job, const RecompLauncherCModCallbacks* mods,
+                               const std::string& game_file, bool launch);
+
+// The footer strip with PLAY, and what pressing PLAY does.
+void draw_footer(LauncherModel* model, float width);
+void launcher_launch_commit(LauncherModel* model);

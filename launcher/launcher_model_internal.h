@@ -1,0 +1,48 @@
+/* Helpers shared by the launcher_model_*.cpp files, and the seams the tests
+ * use. Not part of the framework's interface. */
+#ifndef LAUNCHER_MODEL_INTERNAL_H
+#define LAUNCHER_MODEL_INTERNAL_H
+
+#include "launcher/launcher_model.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ROM files are hashed through one buffer of this size, whatever their size. */
+#define LAUNCHER_MODEL_ROM_CHUNK (1u << 20)
+
+/* Copies src (null reads as empty) into dst of cap bytes, cut to fit and
+ * always NUL-terminated. */
+void launcher_model_copy_text(char* dst, size_t cap, const char* src);
+
+/* Whole-text comparison ignoring ASCII letter case; null equals only null. */
+bool launcher_model_text_equal_nocase(const char* a, const char* b);
+
+/* The part of path after its last slash or backslash (the whole path when it
+ * has neither); empty for null. */
+const char* launcher_model_file_part(const char* path);
+
+/* The running executable's folder without a trailing separator, or empty
+ * when unknown. */
+const char* launcher_model_exe_dir(void);
+
+/* Makes launcher_model_exe_dir answer dir instead of asking SDL; null goes
+ * back to SDL. Lets tests keep sidecars out of the build folder. */
+void launcher_model_set_exe_dir_override(const char* dir);
+
+/* The first line of the first readable sidecar named `name` (current folder
+ * or as given, then the executable's folder) that names a readable file.
+ * Returns false when there is none. */
+bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size);
+
+/* Writes the chosen ROM into the sidecar when the commit rules allow it. */
+void launcher_model_persist_rom(const LauncherModel* model);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,304 @@
+// The chosen game file: verification by digest, the Play rule, and the
+// sidecar files through which the choice survives between runs.
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_model_internal.h"
+
+#include <SDL3/SDL_filesystem.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "util/crc32.h"
+#include "util/sha1.h"
+#include "util/sha256.h"
+
+#ifdef _WIN32
+#include <stdlib.h>  // _fullpath
+#endif
+
+namespace {
+
+constexpr char kSbiMessage[] = "Select a supported disc first, then select its matching SBI file.";
+constexpr size_t kSidecarPathMax = 1024;  // candidates and cached paths: at most 1,023 characters
+
+char s_exe_dir_override[kSidecarPathMax];
+bool s_has_exe_dir_override = false;
+char s_exe_dir[kSidecarPathMax];
+
+struct File {
+  std::FILE* f;
+  ~File() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+bool readable(const char* path) {
+  File file{std::fopen(path, "rb")};
+  return file.f != nullptr;
+}
+
+bool ends_with_sbi(const char* path) {
+  const size_t n = std::strlen(path);
+  if (n < 4) return false;
+  const char* e = path + n - 4;
+  return e[0] == '.' && (e[1] | 0x20) == 's' && (e[2] | 0x20) == 'b' && (e[3] | 0x20) == 'i';
+}
+
+// Size of an open file; -1 when the system will not say.
+int64_t file_size(std::FILE* f) {
+#ifdef _WIN32
+  if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
+  const int64_t n = _ftelli64(f);
+  if (_fseeki64(f, 0, SEEK_SET) != 0) return -1;
+#else
+  if (fseeko(f, 0, SEEK_END) != 0) return -1;
+  const int64_t n = ftello(f);
+  if (fseeko(f, 0, SEEK_SET) != 0) return -1;
+#endif
+  return n;
+}
+
+bool sha1_entry_matches(const char* entry, const char* hex) {
+  if (entry == nullptr) return false;
+  for (int i = 0; i < 40; ++i) {
+    char c = entry[i];
+    if (c == '\0') return false;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != hex[i]) return false;
+  }
+  return entry[40] == '\0';  // 41 characters or more never match
+}
+
+// Hashes the n bytes of f once, through one fixed-size buffer, so that memory
+// stays flat whatever the ROM's size. Header rules: an iNES file is hashed
+// without its 16-byte header, a file with a 512-byte copier header (size
+// modulo 1 KiB is 512) without that. Any short read leaves every flag false.
+void hash_rom(LauncherModel* m, std::FILE* f, int64_t n) {
+  struct Buffer {
+    uint8_t* p;
+    ~Buffer() { std::free(p); }
+  } buffer{static_cast<uint8_t*>(std::malloc(LAUNCHER_MODEL_ROM_CHUNK))};
+  if (buffer.p == nullptr) return;
+  std::setvbuf(f, nullptr, _IONBF, 0);  // whole chunks: stdio's buffer would only add a copy
+
+  const bool want_sha1 = m->rom_sha1_list != nullptr && m->rom_sha1_count > 0;
+  uint32_t crc = 0;
+  VesperkitSha1Ctx sha1;
+  VesperkitSha256Ctx sha256;
+  vesperkit_sha1_init(&sha1);
+  vesperkit_sha256_init(&sha256);
+
+  uint64_t remaining = static_cast<uint64_t>(n);
+  bool first = true;
+  while (remaining > 0) {
+    const size_t want = remaining < LAUNCHER_MODEL_ROM_CHUNK ? static_cast<size_t>(remaining)
+                                                             : static_cast<size_t>(LAUNCHER_MODEL_ROM_CHUNK);
+    if (std::fread(buffer.p, 1, want, f) != want) return;
+    size_t skip = 0;
+    if (first) {
+      // The first chunk holds at least min(n, 1 MiB) bytes, enough for either header.
+      if (n > 16 && std::memcmp(buffer.p, "NES\x1a", 4) == 0)
+        skip = 16;
+      else if (n % 1024 == 512)
+        skip = 512;
+      first = false;
+    }
+    const uint8_t* data = buffer.p + skip;
+    const size_t size = want - skip;
+    crc = vesperkit_crc32_update(crc, data, size);
+    vesperkit_sha256_update(&sha256, data, size);
+    if (want_sha1) vesperkit_sha1_update(&sha1, data, size);
+    remaining -= want;
+  }
+
+  m->crc_match = m->check_rom_crc32 && crc == m->rom_crc32;
+
+  uint8_t digest256[32];
+  vesperkit_sha256_final(&sha256, digest256);
+  if (m->rom_sha256 != nullptr) {
+    for (int i = 0; i < m->rom_sha256_count && !m->sha256_match; ++i)
+      m->sha256_match = std::memcmp(m->rom_sha256[i], digest256, sizeof digest256) == 0;
+  }
+
+  if (want_sha1) {
+    uint8_t digest1[20];
+    vesperkit_sha1_final(&sha1, digest1);
+    vesperkit_sha1_hex(digest1, m->rom_sha1_hex);
+    for (uint64_t i = 0; i < m->rom_sha1_count && !m->sha1_match; ++i)
+      m->sha1_match = sha1_entry_matches(m->rom_sha1_list[i], m->rom_sha1_hex);
+  }
+}
+
+bool criteria_configured(const LauncherModel* m) {
+  return m->check_rom_crc32 || (m->rom_sha256 != nullptr && m->rom_sha256_count > 0) ||
+         (m->rom_sha1_list != nullptr && m->rom_sha1_count > 0);
+}
+
+// Every configured criterion matches; true when none is configured.
+bool criteria_match(const LauncherModel* m) {
+  if (m->check_rom_crc32 && !(m->has_rom && m->crc_match)) return false;
+  if (m->rom_sha256 != nullptr && m->rom_sha256_count > 0 && !m->sha256_match) return false;
+  if (m->rom_sha1_list != nullptr && m->rom_sha1_count > 0 && !m->sha1_match) return false;
+  return true;
+}
+
+// The sidecar's two places: as named (the current folder unless the name has
+// a folder of its own), then the executable's folder. False when the
+// candidate would not fit.
+bool sidecar_candidate(const char* name, int which, char* out, size_t out_size) {
+  int n;
+  if (which == 0) {
+    n = std::snprintf(out, out_size, "%s", name);
+  } else {
+    const char* dir = launcher_model_exe_dir();
+    if (dir[0] == '\0') return false;
+    n = std::snprintf(out, out_size, "%s/%s", dir, name);
+  }
+  return n > 0 && static_cast<size_t>(n) < out_size;
+}
+
+bool absolute_path(const char* path, char* out, size_t out_size) {
+#ifdef _WIN32
+  return _fullpath(out, path, out_size) != nullptr;
+#else
+  try {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(path, ec).lexically_normal();
+    if (ec) return false;
+    const std::string& text = abs.native();
+    if (text.empty() || text.size() >= out_size) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+  } catch (...) {
+    return false;  // nothing may leave this C interface
+  }
+#endif
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Executable folder ---------------------------------------------------------
+
+void launcher_model_set_exe_dir_override(const char* dir) {
+  s_has_exe_dir_override = dir != nullptr;
+  launcher_model_copy_text(s_exe_dir_override, sizeof s_exe_dir_override, dir);
+}
+
+const char* launcher_model_exe_dir(void) {
+  const char* base = s_has_exe_dir_override ? s_exe_dir_override : SDL_GetBasePath();
+  launcher_model_copy_text(s_exe_dir, sizeof s_exe_dir, base);
+  // SDL ends the folder with a separator; the sidecar join adds its own.
+  size_t n = std::strlen(s_exe_dir);
+  while (n > 0 && (s_exe_dir[n - 1] == '/' || s_exe_dir[n - 1] == '\\')) s_exe_dir[--n] = '\0';
+  return s_exe_dir;
+}
+
+// ---- Sidecars ------------------------------------------------------------------
+
+bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size) {
+  if (name == nullptr || name[0] == '\0' || out == nullptr || out_size == 0) return false;
+  for (int which = 0; which < 2; ++which) {
+    char candidate[kSidecarPathMax];
+    if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
+    File file{std::fopen(candidate, "r")};
+    if (file.f == nullptr) continue;
+    char line[kSidecarPathMax];
+    if (std::fgets(line, sizeof line, file.f) == nullptr) continue;
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n == 0 || !readable(line)) continue;
+    launcher_model_copy_text(out, out_size, line);
+    return true;
+  }
+  return false;
+}
+
+void launcher_model_persist_rom(const LauncherModel* m) {
+  if (m == nullptr) return;
+  // Disc games keep their own sidecars, written when their setup finishes.
+  if (m->profile != nullptr && m->profile->uses_discs) return;
+  if (m->rom_path[0] == '\0' || !readable(m->rom_path)) return;
+  if (!criteria_match(m)) return;
+
+  char absolute[kSidecarPathMax];
+  if (!absolute_path(m->rom_path, absolute, sizeof absolute)) return;
+
+  const char* name = m->sidecar_name != nullptr && m->sidecar_name[0] != '\0' ? m->sidecar_name : "rom.cfg";
+  for (int which = 0; which < 2; ++which) {
+    char candidate[kSidecarPathMax];
+    if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
+    File file{std::fopen(candidate, "w")};
+    if (file.f != nullptr) std::fprintf(file.f, "%s\n", absolute);
+  }
+}
+
+// ---- ROM choice ----------------------------------------------------------------
+
+void launcher_model_set_rom(LauncherModel* model, const char* path) {
+  if (model == nullptr) return;
+  if (path == nullptr) path = "";
+
+  // A subchannel file belongs to a disc image. Without a disc-identity hook
+  // there is nothing to pair it with: say so and keep the current choice.
+  if (ends_with_sbi(path)) {
+    launcher_model_copy_text(model->status_text, sizeof model->status_text, kSbiMessage);
+    return;
+  }
+
+  model->status_text[0] = '\0';
+  model->has_rom = path[0] != '\0';
+  launcher_model_copy_text(model->rom_path, sizeof model->rom_path, path);
+  model->rom_sha1_hex[0] = '\0';
+  model->patched_rom_path[0] = '\0';
+  launcher_model_copy_text(model->rom_display_name, sizeof model->rom_display_name,
+                           model->has_rom ? launcher_model_file_part(model->rom_path) : "(none)");
+  model->rom_size_text[0] = '\0';
+  model->crc_match = false;
+  model->sha256_match = false;
+  model->sha1_match = false;
+
+  if (model->has_rom) {
+    // The stored (possibly cut) path is the one opened and hashed.
+    File file{std::fopen(model->rom_path, "rb")};
+    const int64_t n = file.f != nullptr ? file_size(file.f) : -1;
+    if (n > 0 && n <= INT32_MAX) {
+      std::snprintf(model->rom_size_text, sizeof model->rom_size_text, "%.2f MB (%ld Mbit)",
+                    static_cast<double>(n) / 1048576.0, static_cast<long>(n >> 17));
+      if (model->profile == nullptr || !model->profile->uses_discs) hash_rom(model, file.f, n);
+    }
+  }
+  if (model->rom_size_text[0] == '\0') launcher_model_copy_text(model->rom_size_text, sizeof model->rom_size_text, "--");
+}
+
+const char* launcher_model_rom_path(const LauncherModel* model) {
+  return model != nullptr ? model->rom_path : "";
+}
+
+const char* launcher_model_effective_rom_path(const LauncherModel* model) {
+  if (model == nullptr) return "";
+  return model->patched_rom_path[0] != '\0' ? model->patched_rom_path : model->rom_path;
+}
+
+bool launcher_model_rom_verified(const LauncherModel* model) {
+  if (model == nullptr || !model->has_rom) return false;
+  if (!criteria_configured(model)) return false;
+  return criteria_match(model);
+}
+
+bool launcher_model_can_launch(const LauncherModel* model) {
+  if (model == nullptr || !model->has_rom) return false;
+  if (std::strcmp(model->rom_size_text, "--") == 0 || model->rom_size_text[0] == '\0') return false;
+  // This build has no disc-identity or BIOS support, so neither can ever be
+  // ready; such configurations cannot start a game here.
+  if (model->profile != nullptr && model->profile->uses_discs) return false;
+  if (!criteria_match(model)) return false;
+  if (model->requires_bios) return false;
+  return !model->prep_busy;
+}
+
+}  // extern "C"

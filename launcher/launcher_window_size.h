@@ -1,0 +1,15 @@
+// launcher-window.ini: the window's logical size remembered between runs.
+#pragma once
+
+#include <string>
+
+// The size file beside `settings_path` ("" when none is used).
+std::string launcher_window_size_path(const char* settings_path);
+
+// Reads the remembered size; 1100 x 880 when the file is missing or either
+// dimension is missing or invalid.
+void launcher_window_size_read(const std::string& path, int* w, int* h);
+
+// Remembers the size when both sides are within 200..16384; false otherwise
+// or when the file cannot be written.
+bool launcher_window_size_write(const std::string& path, int w, int h);

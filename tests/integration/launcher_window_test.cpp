@@ -1,0 +1,213 @@
+// The real launcher window under a private X server, driven by its debug
+// script, with screenshots checked.
+#include "platform/platform.h"
+#include "test_support.h"
+#include "xvfb_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+using lngtest::read_file;
+using lngtest::write_file;
+
+lngtest::XvfbDisplay* g_display = nullptr;
+
+class DisplayEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_display = new lngtest::XvfbDisplay;
+    if (!g_display->start()) std::fprintf(stderr, "window tests: Xvfb could not start\n");
+  }
+  void TearDown() override {
+    delete g_display;
+    g_display = nullptr;
+  }
+};
+const auto* const kDisplayEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+// A decoded screenshot.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  bool load(const fs::path& path) {
+    int n = 0;
+    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (!p) return false;
+    rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(p);
+    return true;
+  }
+  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+  // Distinct colours in a region, counted coarsely: a blank region has one.
+  int colours(int x0, int y0, int x1, int y1) const {
+    std::vector<bool> seen(4096);
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* c = at(x, y);
+        int key = (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4);
+        if (!seen[key]) seen[key] = true, ++count;
+      }
+    }
+    return count;
+  }
+  // Fraction of pixels that differ from `other` by more than a little.
+  double difference(const Shot& other, int y0, int y1) const {
+    long differ = 0, total = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < w; ++x, ++total) {
+        const unsigned char *a = at(x, y), *b = other.at(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) ++differ;
+      }
+    }
+    return total ? static_cast<double>(differ) / total : 0;
+  }
+};
+
+struct LauncherRun {
+  int code = -1;
+  std::string output;
+};
+
+class Window : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir scratch{"window"};
+  fs::path root = scratch / "Larkmoor Native";
+  fs::path shots = fs::path(LNG_SHOTS_DIR);
+
+  void SetUp() override {
+    if (!g_display || g_display->name().empty()) GTEST_SKIP() << "no X server for window tests";
+    fs::create_directories(root / "kit");
+    fs::create_directories(root / "game");
+    fs::create_directories(shots);
+    fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
+    fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / "cobalt_runner");
+    fs::copy(LNG_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    write_file(root / "game" / "built.txt", "0.1\n");
+    write_file(root / "game.nds", std::string(4096, '\x5a'));
+    platform_env_set("DISPLAY", g_display->name().c_str());
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("LNG_TEST_HIDDEN", "1");
+    platform_env_set("LNG_BOOT_TIMING", "1");
+    platform_env_set("STAND_IN_GAME_EXIT", "");
+  }
+
+  LauncherRun run(const std::string& script, const std::vector<std::string>& args = {}) {
+    platform_env_set("LNG_SCRIPT", script.c_str());
+    PlatformSpawn spawn;
+    spawn.argv = {(root / "LarkmoorNative").string()};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    spawn.job = true;
+    LauncherRun r;
+    PlatformProcess* p = platform_process_start(spawn, nullptr);
+    if (!p) return r;
+    char buffer[4096];
+    int64_t n;
+    while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r.output.append(buffer, size_t(n));
+    platform_process_wait(p, &r.code);
+    platform_process_close(p);
+    platform_env_set("LNG_SCRIPT", "");
+    return r;
+  }
+
+  std::string shot(const std::string& name) { return (shots / (name + ".png")).string(); }
+};
+
+TEST_F(Window, VisitsEveryViewAndQuits) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  std::string script = "wait:2;shot:" + shot("dashboard") + ";view:settings;wait:1;shot:" + shot("settings") +
+                       ";view:controller;wait:1;shot:" + shot("controller") + ";view:credits;wait:1;shot:" +
+                       shot("credits") + ";view:dashboard;wait:1;quit";
+  LauncherRun r = run(script);
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[dbg] script: 13 commands"), std::string::npos) << r.output;
+
+  // Every mark of a normal run, in order.
+  size_t at = 0;
+  for (const char* mark : {"vk:run_window:enter", "vk:platform_open:begin", "vk:platform_open:window+gl_ready",
+                           "vk:model+binds_ready", "vk:backend_run:begin", "vk:imgui_gl_ready", "vk:textures_loaded",
+                           "vk:fonts_built", "vk:first_swap", "vk:action_requested", "vk:input_closed",
+                           "vk:backend_closed", "vk:platform_closed"}) {
+    size_t next = r.output.find(std::string("  ") + mark + "\n", at);
+    ASSERT_NE(next, std::string::npos) << mark << "\n" << r.output;
+    at = next;
+  }
+  EXPECT_NE(r.output.find("[boot-timing] +    0.0 ms  total     0.0 ms  vk:run_window:enter"), std::string::npos);
+
+  Shot dashboard, settings, credits;
+  ASSERT_TRUE(dashboard.load(shot("dashboard")));
+  ASSERT_TRUE(settings.load(shot("settings")));
+  ASSERT_TRUE(credits.load(shot("credits")));
+  EXPECT_EQ(dashboard.w, 1100);
+  EXPECT_EQ(dashboard.h, 880);
+  // Not blank: the header and the body have content.
+  EXPECT_GT(dashboard.colours(0, 0, dashboard.w, 80), 8);
+  EXPECT_GT(dashboard.colours(0, 120, dashboard.w, 780), 8);
+  // The dark green theme: the bottom-left corner is the background colour.
+  const unsigned char* corner = dashboard.at(2, dashboard.h - 3);
+  EXPECT_LT(corner[0], 40);
+  EXPECT_GT(corner[1], corner[0]);
+  EXPECT_LT(corner[2], corner[1]);
+  // A page change changes the body but not the header row's brand and title.
+  EXPECT_GT(credits.difference(dashboard, 140, 700), 0.02);
+  EXPECT_LT(credits.difference(dashboard, 0, 50), credits.difference(dashboard, 140, 700));
+
+  // Quit still writes both files; the ROM stays as it was.
+  EXPECT_EQ(read_file(root / "settings.toml"),
+            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n\n[display]\n"
+            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n");
+  EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);
+  EXPECT_EQ(read_file(root / "launcher-window.ini"),
+            "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");
+  EXPECT_FALSE(fs::exists(root / "logs" / "last-run.log"));  // Quit starts nothing
+}
+
+TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  LauncherRun r = run("wait:2;key:Backspace;wait:1;shot:" + shot("play-focus") + ";key:Return;wait:30");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::string log = read_file(root / "logs" / "last-run.log");
+  EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;
+  EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
+}
+
+TEST_F(Window, RemembersAResizedWindow) {
+  LauncherRun r = run("size:900x700;wait:2;shot:" + shot("resized") + ";quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(read_file(root / "launcher-window.ini"),
+            "# Launcher dimensions in logical UI units.\nlogical_width=900\nlogical_height=700\n");
+  Shot s;
+  ASSERT_TRUE(s.load(shot("resized")));
+  EXPECT_EQ(s.w, 900);
+  EXPECT_EQ(s.h, 700);
+}
+
+TEST_F(Window, NoWindowMeansTheGameStartsWithTheSettingsItStartedWith) {
+  // With no display the window cannot open: the run-window result is 2.
+  platform_env_set("DISPLAY", "");
+  platform_env_set("SDL_VIDEO_DRIVER", "x11");
+  write_file(root / "settings.toml", "[launcher]\nskip = true\nrom = \"game.nds\"\n");
+  LauncherRun r = run("quit", {"--launcher"});
+  platform_env_set("SDL_VIDEO_DRIVER", "");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[launcher] SDL_Init failed"), std::string::npos) << r.output;
+  EXPECT_NE(read_file(root / "settings.toml").find("skip = false"), std::string::npos);
+  EXPECT_NE(read_file(root / "logs" / "last-run.log").find("arg[3]=game.nds\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A private X server for window tests: one Xvfb per test program.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace lngtest {
+
+class XvfbDisplay {
+ public:
+  // Starts Xvfb on a free display number; name() is empty when it could not.
+  bool start(int width = 1920, int height = 1080) {
+    for (int n = 90 + getpid() % 200, tries = 0; tries < 40; ++n, ++tries) {
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      PlatformSpawn spawn;
+      spawn.argv = {"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0",
+                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+      spawn.output = PLATFORM_OUTPUT_FILE;
+      spawn.output_path = "/dev/null";
+      spawn.job = true;
+      server_ = platform_process_start(spawn, nullptr);
+      if (!server_) return false;
+      for (int i = 0; i < 500; ++i) {
+        if (std::filesystem::exists(socket)) {
+          name_ = ":" + std::to_string(n);
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      stop();
+    }
+    return false;
+  }
+  void stop() {
+    if (!server_) return;
+    platform_process_kill(server_);
+    platform_process_wait(server_, nullptr);
+    platform_process_close(server_);
+    server_ = nullptr;
+  }
+  ~XvfbDisplay() { stop(); }
+  const std::string& name() const { return name_; }
+
+ private:
+  PlatformProcess* server_ = nullptr;
+  std::string name_;
+};
+
+}  // namespace lngtest

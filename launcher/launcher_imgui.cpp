@@ -310,6 +310,10 @@ void route_event(LoopState& s, SDL_Event& e) {
     if (!capture_active(s.model)) ImGui_ImplSDL3_ProcessEvent(&e);
     return;
   }
+  // Injected key presses carry no window; they are meant for this one.
+  if ((e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP) && e.key.windowID == 0) {
+    e.key.windowID = SDL_GetWindowID(p->window);
+  }
   if (route_to_capture(s.model, e)) return;
   if (e.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || e.type == SDL_EVENT_JOYSTICK_BUTTON_DOWN) s.pad_nav_armed = true;
   ImGui_ImplSDL3_ProcessEvent(&e);

@@ -135,7 +135,7 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
                        shot("credits") + ";view:dashboard;wait:1;quit";
   LauncherRun r = run(script);
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("[dbg] script: 13 commands"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[dbg] script: 14 commands"), std::string::npos) << r.output;
 
   // Every mark of a normal run, in order.
   size_t at = 0;
@@ -179,7 +179,8 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
 TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
-  LauncherRun r = run("wait:2;key:Backspace;wait:1;shot:" + shot("play-focus") + ";key:Return;wait:30");
+  // PLAY sits at the right end of the footer: centre (971, 819) in the default 1100 x 880 window.
+  LauncherRun r = run("wait:2;click:971,819;wait:30");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string log = read_file(root / "logs" / "last-run.log");
   EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;

@@ -36,6 +36,12 @@ LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_m
 LauncherModCommitJob* s_launch_commit = nullptr;
 
 namespace {
+bool s_redraw_requested = false;
+}
+
+void launcher_request_redraw() { s_redraw_requested = true; }
+
+namespace {
 
 constexpr int kColorKeyTolerance = 24;
 
@@ -296,6 +302,7 @@ struct LoopState {
   bool pad_nav_armed = false;
   float font_scale = 0.0f;
   bool first_swap_done = false;
+  int quiet_frames = 0;
   FontFiles fonts;
 };
 
@@ -319,12 +326,27 @@ void route_event(LoopState& s, SDL_Event& e) {
   ImGui_ImplSDL3_ProcessEvent(&e);
 }
 
-void pump_events(LoopState& s) {
+// Returns whether anything arrived.
+bool pump_events(LoopState& s) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, 16)) {
-    route_event(s, e);
-    while (SDL_PollEvent(&e)) route_event(s, e);
-  }
+  if (!SDL_WaitEventTimeout(&e, 16)) return false;
+  route_event(s, e);
+  while (SDL_PollEvent(&e)) route_event(s, e);
+  return true;
+}
+
+// A window that nothing touches does not change: after a few settling frames
+// (hover and layout need two or three) the loop only waits for events. A
+// script, a preparation, a page that asked for it, or any event draws again.
+constexpr int kSettleFrames = 3;
+
+bool frame_needed(LoopState& s, bool had_events) {
+  if (had_events) s.quiet_frames = 0;
+  bool busy = s.job.active || launcher_debug_active() || s_redraw_requested ||
+              s.platform->ui_scale != s.font_scale;
+  s_redraw_requested = false;
+  if (busy) s.quiet_frames = 0;
+  return s.quiet_frames++ < kSettleFrames;
 }
 
 // ---- frame ------------------------------------------------------------------
@@ -396,8 +418,9 @@ void finish_job_if_done(LoopState& s) {
 void run_frame(LoopState& s) {
   LauncherPlatform* p = s.platform;
   LauncherModel* m = s.model;
-  pump_events(s);
+  bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
+  if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);
 
   bool preparing = s.job.active;

@@ -9,6 +9,10 @@ struct LauncherTheme;
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme);
 const char* launcher_backend_name();
 
+// Asks for the next frame to be drawn even without input: pages that show
+// something changing on its own (progress, animation) call it every frame.
+void launcher_request_redraw();
+
 // One complete frame of the launcher window.
 void draw_ui(LauncherModel* model, const LauncherTheme& theme, float width);
 

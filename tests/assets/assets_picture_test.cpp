@@ -183,9 +183,10 @@ TEST(AssetPictures, BackgroundIsADarkLowContrastSeamlessTile) {
   }
   insideCols /= n - 3;
   insideRows /= n - 3;
-  // JPEG blocks add a little at the picture's edge; a real seam is many times the inside step.
-  EXPECT_LT(columnStep(n - 1, 0), 2.5 * insideCols + 1.0 / 255);
-  EXPECT_LT(rowStep(n - 1, 0), 2.5 * insideRows + 1.0 / 255);
+  // JPEG blocks meet at the edge, which about doubles the step there; a leaf or noise cut off
+  // at the edge makes it five times or more.
+  EXPECT_LT(columnStep(n - 1, 0), 3 * insideCols);
+  EXPECT_LT(rowStep(n - 1, 0), 3 * insideRows);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -457,16 +458,32 @@ TEST_F(ElideLeft, OutputIsCutToItsSizeOnCharacterBoundaries) {
   EXPECT_STREQ(out, "");
 }
 
-TEST_F(ElideLeft, TailsStartOnAWholeCharacter) {
-  // Japanese folder names: three bytes a character.
-  const std::string path = "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96/\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF";
-  for (float frac : {0.3f, 0.5f, 0.7f, 0.9f}) {
-    const std::string got = elide(path, w(path) * frac);
-    ASSERT_GE(got.size(), kEllipsis.size());
-    if (got.size() > kEllipsis.size()) {
-      EXPECT_NE(static_cast<unsigned char>(got[3]) & 0xC0u, 0x80u) << frac;
-    }
+
+TEST_F(Headless, ElidedTailsStartOnAWholeCharacter) {
+  // A stray continuation byte draws as the narrow fallback glyph, so with a
+  // proportional font a tail cut inside a wide dash would fit where the whole
+  // dash does not. The built-in font is monospaced and cannot tell.
+  const char* font = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf";
+  if (!std::filesystem::is_regular_file(font)) GTEST_SKIP() << "Lato not installed";
+  ImFont* lato = ImGui::GetIO().Fonts->AddFontFromFileTTF(font, 18.0f);
+  ASSERT_NE(lato, nullptr);
+  const std::string dash = "\xE2\x80\x94";  // em dash
+  const std::string path = "saves" + dash + "slot" + dash + "one" + dash + "a" + dash + "b";
+  begin_frame();
+  ImGui::PushFont(lato, 18.0f);
+  int cut = 0;
+  for (float width = 10.0f; width < ImGui::CalcTextSize(path.c_str()).x; width += 1.0f) {
+    char out[64];
+    elide_left(path.c_str(), width, out, sizeof out);
+    const std::string got = out;
+    ASSERT_EQ(got.rfind(kEllipsis, 0), 0u);
+    if (got.size() == kEllipsis.size()) continue;
+    ++cut;
+    EXPECT_NE(static_cast<unsigned char>(got[3]) & 0xC0u, 0x80u) << "width " << width << ": " << got;
   }
+  ImGui::PopFont();
+  end_frame();
+  EXPECT_GT(cut, 0);
 }
 
 // ---- background -----------------------------------------------------------

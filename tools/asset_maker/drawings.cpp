@@ -205,8 +205,15 @@ Canvas drawPad(const Font& bold) {
   c.fill(grow(lower, -4), linear({0, 150}, body, {0, 388}, bodyLow));
 
   // Touch screen.
+  const Shape touchScreen = roundRect(222, 182, 418, 330, 4);
   c.fill(roundRect(208, 170, 432, 342, 14), well);
-  c.fill(roundRect(222, 182, 418, 330, 4), linear({0, 182}, mix(kBackground, kDeepGreen, 0.12f), {0, 330}, kBackground));
+  c.fill(touchScreen, linear({0, 182}, mix(kBackground, kDeepGreen, 0.12f), {0, 330}, kBackground));
+  // A faint diagonal glare on both screens.
+  for (const Shape& screen : {topScreen, touchScreen}) {
+    const Box b = screen.box;
+    c.fill(intersect(screen, polygon({{{b.x0, b.y0}, {b.x0 + (b.x1 - b.x0) * 0.55f, b.y0}, {b.x0, b.y1}}})), kText,
+           0.035f);
+  }
 
   // D-pad.
   const Vec2 dc{126, 246};
@@ -293,21 +300,18 @@ Canvas drawVerdict(Verdict v) {
 
 Canvas drawMemoryCard() {
   Canvas c(128, 128);
-  const Shape card = rounded({{30, 12}, {80, 12}, {98, 30}, {98, 116}, {30, 116}}, 6);
+  // A memory card with the clipped corner everyone knows, gold contacts and a save label.
+  const Shape card = rounded({{32, 14}, {78, 14}, {96, 32}, {96, 114}, {32, 114}}, 6);
   c.shadow(card, kShadow, {0, 3}, 4);
   c.fill(card, mix(kBorder, kText, 0.3f));
   c.fill(grow(card, -4), linear({0, 8}, mix(kPanel, kBorder, 0.8f), {0, 120}, mix(kPanel, kBorder, 0.45f)));
-  // Gold contacts under the notch.
   for (int i = 0; i < 5; ++i) {
-    const float x = 38 + i * 11;
-    c.fill(roundRect(x, 20, x + 7, 40, 2), kGold);
+    const float x = 36 + i * 11.5f;
+    c.fill(roundRect(x, 18, x + 7.5f, 40, 2), kGold);
   }
-  // Label with a save arrow.
-  const Shape label = roundRect(38, 50, 90, 106, 6);
-  c.fill(label, linear({0, 50}, kAccent, {0, 106}, kDeepGreen));
-  const Color ink = kText;
-  c.fill(unite(capsule({64, 58}, {64, 80}, 4.5f), polygon({{{50, 76}, {78, 76}, {64, 92}}})), ink);
-  c.fill(capsule({50, 98}, {78, 98}, 3.5f), ink);
+  c.fill(roundRect(35, 50, 93, 110, 6), linear({0, 50}, kAccent, {0, 110}, kDeepGreen));
+  c.fill(unite(capsule({64, 58}, {64, 82}, 5), polygon({{{48, 78}, {80, 78}, {64, 95}}})), kText);
+  c.fill(capsule({48, 102}, {80, 102}, 4), kText);
   return c;
 }
 

@@ -32,7 +32,7 @@ PACKAGES=(
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
   libpulse-dev libpipewire-0.3-dev libdbus-1-dev libudev-dev
   # Font tooling and the fonts the launcher ships with.
-  python3 python3-fonttools fonts-lato fonts-noto-core fonts-noto-cjk
+  python3 python3-fonttools fonts-lato fonts-noto-core fonts-noto-cjk fonts-symbola
 )
 
 # Debian source packages, pinned; their SHA-256 sums are in scripts/deps.sha256.

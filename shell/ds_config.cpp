@@ -18,7 +18,7 @@ const char kAboutText[] =
     "\n"
     "Built on SDL3, Dear ImGui, OpenGL, stb_image and stb_image_write.\n"
     "Fonts: Lato by Lukasz Dziedzic (SIL Open Font License); Noto Sans Symbols 2 and Noto Sans CJK "
-    "by Google (SIL Open Font License).\n"
+    "by Google (SIL Open Font License); Symbola by George Douros (free for any use).\n"
     "Pictures and background by the Larkmoor Native team.\n"
     "\n"
     "Nintendo DS is a trademark of Nintendo. This project is not affiliated with or endorsed by "

@@ -96,7 +96,10 @@ class Window : public ::testing::Test {
     fs::create_directories(shots);
     fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
     fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / "cobalt_runner");
-    fs::copy(LNG_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    fs::create_directories(root / "assets");
+    for (const char* part : {"fonts", "img"}) {
+      fs::copy(fs::path(LNG_ASSETS_DIR) / part, root / "assets" / part, fs::copy_options::recursive);
+    }
     write_file(root / "game" / "built.txt", "0.1\n");
     write_file(root / "game.nds", std::string(4096, '\x5a'));
     platform_env_set("DISPLAY", g_display->name().c_str());

@@ -20,6 +20,11 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -40,7 +45,35 @@
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
 
+// Mesa's drivers keep allocations for the life of the process by design. SDL unloads
+// them when it shuts down, which leaves their leak reports without a module to name,
+// so pin_gl_driver() keeps every loaded library resident and these lines name them.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libglapi.so\n"
+         "leak:libGLdispatch.so\n";
+}
+#endif
+
 namespace {
+
+// Marks every library loaded so far as never unloaded (see the suppressions above).
+void pin_gl_driver() {
+#ifdef __linux__
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
@@ -84,6 +117,7 @@ class Window : public ::testing::Test {
     CaptureStderr();
     bool ok = launcher_platform_open(&platform, title, w, h);
     open_log = GetCapturedStderr();
+    if (ok) pin_gl_driver();
     return ok;
   }
   std::string open_log;
@@ -149,6 +183,7 @@ TEST_F(Window, NullTitleMeansLauncher) {
   CaptureStderr();
   bool ok = launcher_platform_open(&platform, nullptr, 640, 480);
   open_log = GetCapturedStderr();
+  if (ok) pin_gl_driver();
   if (!ok) GTEST_SKIP() << "no GL window on the off-screen driver: " << open_log;
   EXPECT_STREQ(SDL_GetWindowTitle(platform.window), "Launcher");
 }
@@ -544,6 +579,7 @@ bool offscreen_gl(std::string* why) {
   SDL_Window* w = SDL_CreateWindow("probe", 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
   if (!c) *why = SDL_GetError();
+  if (c) pin_gl_driver();
   if (c) SDL_GL_DestroyContext(c);
   if (w) SDL_DestroyWindow(w);
   SDL_Quit();
@@ -561,6 +597,7 @@ TEST(WindowBootMarks, OpeningWritesItsTwoMarksInOrder) {
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
         LauncherPlatform p;
         bool ok = launcher_platform_open(&p, "marks", 320, 240);
+        if (ok) pin_gl_driver();
         launcher_platform_close(&p);
         std::exit(ok ? 0 : 3);
       },

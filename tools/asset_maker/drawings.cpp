@@ -97,10 +97,6 @@ float tileNoise(Vec2 p, float size, int baseCells, int octaves) {
   return 0.5f + 0.5f * sum / norm;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
 // The lark in the brand colours. `halo` > 0 first cuts a dark gap around it inside `clip`,
 // which keeps the silhouette crisp when the picture is shown a few pixels tall.
 void drawLark(Canvas& c, Vec2 at, float s, float degrees, float halo, const Shape* clip) {
@@ -114,6 +110,10 @@ void drawLark(Canvas& c, Vec2 at, float s, float degrees, float halo, const Shap
   c.fill(put(lark.wing), linear(at + Vec2{0, -10 * s}, kGold, at + Vec2{0, 40 * s}, darken(kGold, 0.18f)));
   c.fill(put(lark.eye), dark);
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 
 Canvas drawBrandMark() {
   Canvas c(256, 192);

@@ -50,8 +50,8 @@ def demo_install(tmp):
     os.makedirs(os.path.join(root, "game"))
     shutil.copy(os.path.join(BUILD, "shell", "LarkmoorNative"), root)
     shutil.copy(os.path.join(BUILD, "tools", "stand_in_game", "cobalt_runner"), os.path.join(root, "game"))
-    if os.path.isdir(os.path.join(BUILD, "assets")):
-        shutil.copytree(os.path.join(BUILD, "assets"), os.path.join(root, "assets"))
+    for part in ("fonts", "img"):
+        shutil.copytree(os.path.join(BUILD, "assets", part), os.path.join(root, "assets", part))
     with open(os.path.join(root, "game", "built.txt"), "w") as f:
         f.write("0.1\n")
     return root

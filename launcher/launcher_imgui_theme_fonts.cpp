@@ -5,6 +5,9 @@
 #include "imgui_internal.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <initializer_list>
 
 namespace {
@@ -34,6 +37,11 @@ bool s_emoji_backend_logged = false;
 
 bool opens_for_reading(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
+  // A folder opens too on POSIX, and ImGui would then try to read a file of
+  // "size" LONG_MAX.
+  std::error_code ec;
+  const std::filesystem::path fs_path(std::u8string(reinterpret_cast<const char8_t*>(path)));
+  if (!std::filesystem::is_regular_file(fs_path, ec)) return false;
   ImFileHandle f = ImFileOpen(path, "rb");  // UTF-8 paths, also on Windows
   if (f == nullptr) return false;
   ImFileClose(f);

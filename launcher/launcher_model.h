@@ -10,6 +10,7 @@
 
 #include "launcher/launcher_ng_capi.h"
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus

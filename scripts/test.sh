@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 status=0
+# Sanitized runs ignore leaks that live inside system libraries.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 for kind in release asan; do
   echo "[test] building $kind"
   bash "$root/scripts/build.sh" "$kind"

@@ -1,5 +1,8 @@
 #include "shell/ds_config.h"
 
+#ifdef LNG_ROM_SHA1_HEADER
+#include LNG_ROM_SHA1_HEADER
+#endif
 #ifndef LNG_ROM_SHA1
 #error "LNG_ROM_SHA1 must name the accepted ROM's SHA-1 (set by the build)"
 #endif
@@ -37,9 +40,8 @@ void fill_ds_config(RecompLauncherCConfig* c, const RecompLauncherCSettings* def
                     const RecompLauncherCModCallbacks* mods, const char* box_art_path) {
   c->title = "Larkmoor Native";
   c->subtitle = "USA";
-  bool has_sha1 = kRomSha1[0] != '\0';
-  c->rom_sha1_list = has_sha1 ? kSha1 : nullptr;
-  c->rom_sha1_count = has_sha1 ? 1 : 0;
+  c->rom_sha1_list = kSha1;
+  c->rom_sha1_count = 1;
   c->players = 1;
   c->system_name = "NINTENDO DS";
   c->game_id = "velm";

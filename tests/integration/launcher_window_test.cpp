@@ -190,6 +190,16 @@ TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
 }
 
+TEST_F(Window, SmokeFramesCloseTheWindowByThemselves) {
+  platform_env_set("LNG_SMOKE_FRAMES", "3");
+  LauncherRun r = run("");
+  platform_env_set("LNG_SMOKE_FRAMES", "");
+  EXPECT_EQ(r.code, 0) << r.output;  // a close without an action is Quit
+  EXPECT_NE(r.output.find("vk:first_swap"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(root / "logs" / "last-run.log"));
+  EXPECT_TRUE(fs::exists(root / "launcher-window.ini"));
+}
+
 TEST_F(Window, RemembersAResizedWindow) {
   LauncherRun r = run("size:900x700;wait:2;shot:" + shot("resized") + ";quit");
   ASSERT_EQ(r.code, 0) << r.output;

@@ -1,0 +1,39 @@
+// The first-run page: choose the ROM, build the game once, watch it build.
+#pragma once
+
+#include "shell/build_job.h"
+#include "shell/layout.h"
+
+#include <string>
+
+namespace velm::setup {
+
+struct SetupPage {
+  Layout layout;
+  std::string version;
+  bool built = false;
+  std::string rom_error;  // shown under the ROM step after a rejected pick
+  BuildJob job;
+};
+
+// The page's one record, made on first use and kept for the process.
+SetupPage& page();
+
+// True while the game still has to be built; the window shows this page then.
+bool needed();
+// Draws the whole page (window thread).
+void draw();
+// Opens the ROM picker and applies the choice.
+void choose_rom();
+// The three-step table and one step marker.
+void draw_steps(bool rom_ok, bool compiler_ready, bool game_built);
+void dot(bool done);
+// The panel shown while the build runs.
+void draw_running(const BuildStatus& status);
+
+// Writes game/built.txt for `version`; false when it could not be written.
+bool write_built_marker(const Layout& layout, const std::string& version);
+// The message under the ROM step for a picked file that is not the right game.
+extern const char kWrongRomMessage[];
+
+}  // namespace velm::setup

@@ -1,5 +1,6 @@
 // One complete frame of the launcher window: background, header, divider,
 // the body of the current view, footer and confirmation dialogs.
+#include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_internal.h"
@@ -188,7 +189,8 @@ bool begin_confirm(const char* title, bool open_flag) {
   return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
 }
 
-void draw_dialogs(LauncherModel* m) {
+void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
+  draw_builtin_picker_modal(theme);
   const char* skip_title = tr("Skip the launcher on boot?");
   if (begin_confirm(skip_title, m->skip_confirm_pending)) {
     ImGui::TextUnformatted(tr("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" or set \"SkipLauncher = 0\" in config.ini to bring it back."));
@@ -237,6 +239,6 @@ void draw_ui(LauncherModel* m, const LauncherTheme& theme, float width) {
   draw_body(m, theme, ImGui::GetContentRegionAvail().x);
   ImGui::EndChild();
   draw_footer(m, width);
-  if (!(s_launch_commit && s_launch_commit->active)) draw_dialogs(m);
+  if (!(s_launch_commit && s_launch_commit->active)) draw_dialogs(m, theme);
   ImGui::End();
 }

@@ -22,7 +22,6 @@ namespace {
 const char* tr(const char* text) { return launcher_i18n_text(text); }
 
 bool g_game_fill_h = false;
-bool g_native_picker_failed = false;
 
 bool avail_identity(const LauncherModel* m) { return m->config && m->offer_identity; }
 bool avail_save(const LauncherModel* m) { return m->profile && m->profile->save_kind == 2; }
@@ -152,22 +151,32 @@ void draw_identity_block(const LauncherModel* m, float u, const LauncherTheme& t
   }
 }
 
-void pick_game_file(LauncherModel* m) {
-  std::string kind = kind_word(m);
-  char title[64];
-  std::snprintf(title, sizeof title, tr("Select %s%s"), kind.c_str(), "");
-  const char* const* patterns = m->rom_patterns;
-  int count = m->rom_pattern_count;
-  const char* label = nullptr;
-  if ((!patterns || count <= 0) && m->profile) {
-    patterns = m->profile->rom_patterns;
-    count = m->profile->rom_pattern_count;
-    label = m->profile->rom_filter_label;
+// The configuration's game-file patterns when it gave any, else the profile's.
+struct RomFilter {
+  const char* const* patterns = nullptr;
+  int count = 0;
+  const char* description = nullptr;
+};
+
+RomFilter rom_filter(const LauncherModel* m) {
+  RomFilter f;
+  if (m->rom_patterns && m->rom_pattern_count > 0) {
+    f.patterns = m->rom_patterns;
+    f.count = m->rom_pattern_count;
+  } else if (m->profile) {
+    f.patterns = m->profile->rom_patterns;
+    f.count = m->profile->rom_pattern_count;
+    f.description = m->profile->rom_filter_label;
   }
-  char path[1024] = {};
-  int result = launcher_native_open_file(title, patterns, count, label, nullptr, path, sizeof path);
-  g_native_picker_failed = result < 0;
-  if (result == 1) launcher_model_set_rom(m, path);
+  return f;
+}
+
+void pick_game_file(LauncherModel* m, bool builtin) {
+  char title[64];
+  std::snprintf(title, sizeof title, tr("Select %s%s"), kind_word(m).c_str(), "");
+  RomFilter f = rom_filter(m);
+  if (builtin) request_builtin_rom_picker(m, title, f.patterns, f.count, f.description);
+  else request_rom_picker(m, title, f.patterns, f.count, f.description, false);
 }
 
 }  // namespace
@@ -246,9 +255,15 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme& theme, bool fill) {
     char label[64];
     std::string kind = kind_word(m);
     std::snprintf(label, sizeof label, "%s %s", tr("Browse For"), kind.c_str());
-    if (ImGui::Button(label, ImVec2(u, 34))) pick_game_file(m);
-    if (g_native_picker_failed) {
-      ImGui::TextColored(theme_color(theme.text_muted), "%s", tr("The desktop file picker could not run."));
+    if (ImGui::Button(label, ImVec2(u, 34))) pick_game_file(m, false);
+    bool no_desktop = !launcher_native_dialog_available();
+    if (no_desktop || g_native_picker_failed) {
+      ImGui::TextColored(theme_color(theme.text_muted), "%s",
+                         no_desktop ? tr("No desktop file picker (zenity/kdialog) found.")
+                                    : tr("The desktop file picker could not run."));
+      char builtin[96];
+      std::snprintf(builtin, sizeof builtin, "%s%s", label, tr(" (built-in)"));
+      if (ImGui::Button(builtin, ImVec2(u, 28))) pick_game_file(m, true);
     }
     if (m->status_message[0]) {
       ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.warn));

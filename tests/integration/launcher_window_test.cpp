@@ -101,7 +101,7 @@ class Window : public ::testing::Test {
       fs::copy(fs::path(LNG_ASSETS_DIR) / part, root / "assets" / part, fs::copy_options::recursive);
     }
     write_file(root / "game" / "built.txt", "0.1\n");
-    write_file(root / "game.nds", std::string(4096, '\x5a'));
+    fs::copy_file(LNG_TEST_ROM, root / "game.nds");  // the one ROM this build accepts
     platform_env_set("DISPLAY", g_display->name().c_str());
     platform_env_set("WAYLAND_DISPLAY", "");
     platform_env_set("LNG_TEST_HIDDEN", "1");

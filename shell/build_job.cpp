@@ -1,0 +1,192 @@
+#include "shell/build_job.h"
+
+#include "platform/platform.h"
+#include "shell/larkbuild.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kPipeError[] = "can't start LarkmoorBuild";
+
+std::string utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+}  // namespace
+
+const char kBuildStoppedNote[] = "Stopped. Set Up carries on from where it got to.";
+const char kBuildSilentError[] =
+    "LarkmoorBuild stopped without saying why. The last thing it printed is below";
+
+std::vector<std::string> pack_arguments(const Layout& layout) {
+  return {utf8(layout.build_tool), "pack", "--pack", utf8(layout.pack_dir)};
+}
+
+std::vector<std::string> build_arguments(const Layout& layout, const std::string& rom) {
+  return {utf8(layout.build_tool),
+          "build",
+          "--rom", rom,
+          "--seeds", utf8(layout.seeds_dir),
+          "--recompiler", utf8(layout.recompiler),
+          "--cobalt", utf8(layout.cobalt_dir),
+          "--vesperkit", utf8(layout.vesperkit_dir),
+          "--pack", utf8(layout.pack_dir),
+          "--work", utf8(layout.build_dir),
+          "--out", utf8(layout.game_dir)};
+}
+
+std::string start_error(int error, const std::string& tool_path) {
+  if (error == EMFILE || error == ENFILE) return kPipeError;
+  return "can't start " + tool_path;
+}
+
+BuildJob::~BuildJob() {
+  cancel_run();
+  if (worker.joinable()) worker.join();
+}
+
+void BuildJob::start(const Layout& layout, const std::string& rom) {
+  if (running.load()) return;
+  if (worker.joinable()) worker.join();
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    status = BuildStatus();
+    status.state = kBuildRunning;
+    status.step = "Starting";
+    started = std::chrono::steady_clock::now();
+    compile_started = started;
+  }
+  cancel.exchange(false);
+  running.exchange(true);
+  try {
+    worker = std::thread(&BuildJob::run, this, layout, rom);
+  } catch (const std::system_error&) {
+    // No thread to run the tool on: report it like a tool that cannot start.
+    std::lock_guard<std::mutex> guard(mutex);
+    status.state = kBuildFailed;
+    status.error = kPipeError;
+    running.exchange(false);
+  }
+}
+
+void BuildJob::cancel_run() {
+  if (!running.load()) return;
+  cancel.exchange(true);
+  std::lock_guard<std::mutex> guard(process_lock_);
+  // With no tool running yet, tool() sees `cancel` before it starts one or
+  // right after it has, under this same lock.
+  if (process_) platform_process_kill(process_);
+}
+
+BuildStatus BuildJob::snapshot() {
+  std::lock_guard<std::mutex> guard(mutex);
+  BuildStatus copy = status;
+  if (copy.state == kBuildRunning) {
+    fill_times(copy, started, compile_started, std::chrono::steady_clock::now(), progress.step,
+               progress.compile_fraction);
+  }
+  return copy;
+}
+
+void BuildJob::run(Layout layout, std::string rom) {
+  std::error_code ec;
+  fs::create_directories(layout.build_dir / "logs", ec);
+  // A log that cannot be opened is not worth failing the build for; the
+  // stream then just drops what it is given.
+  std::ofstream log(layout.build_dir / "logs" / "setup.log", std::ios::binary | std::ios::trunc);
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    progress = BuildProgress();
+    progress.work_dir = layout.build_dir;
+  }
+
+  bool ok = tool(pack_arguments(layout), true, log);
+  if (ok) ok = tool(build_arguments(layout, rom), false, log);
+
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (cancel.load()) {
+      status.state = kBuildIdle;
+      status.note = kBuildStoppedNote;
+    } else if (ok) {
+      status.state = kBuildDone;
+      status.progress = 1.0f;
+    } else {
+      status.state = kBuildFailed;
+      // With an "[error] " line the "[log] " lines explain it; without one
+      // the last unrecognised output is all there is.
+      if (status.error.empty()) {
+        status.error = kBuildSilentError;
+        status.log = progress.tail;
+      }
+    }
+    running.exchange(false);
+  }
+}
+
+bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::ofstream& log) {
+  if (cancel.load()) return false;
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    progress.pack_phase = pack_phase;
+  }
+
+  // Windows starts the tool from larkbuild::command_line(args) inside a job
+  // object; here the argument vector goes to the tool as it is, and the
+  // process group of a job process stands for the job object.
+  PlatformSpawn spawn;
+  spawn.argv = args;
+  spawn.output = PLATFORM_OUTPUT_PIPE;
+  spawn.job = false;
+  int error = 0;
+  PlatformProcess* process = platform_process_start(spawn, &error);
+  if (!process) {
+    std::lock_guard<std::mutex> guard(mutex);
+    status.error = start_error(error, args.empty() ? std::string() : args[0]);
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(process_lock_);
+    process_ = process;
+    // A cancel that came while the tool was being started found nothing to
+    // kill; it is done here instead.
+    if (cancel.load()) platform_process_kill(process);
+  }
+
+  larkbuild::LineSplitter splitter;
+  auto handle = [this](std::string_view line) { take(line); };
+  char buffer[4096];
+  int64_t n;
+  while ((n = platform_process_read(process, buffer, sizeof buffer)) > 0) {
+    log.write(buffer, std::streamsize(n));
+    log.flush();
+    splitter.feed(buffer, size_t(n), handle);
+  }
+  splitter.finish(handle);
+
+  int exit_code = 1;
+  if (!platform_process_wait(process, &exit_code)) exit_code = 1;
+  {
+    std::lock_guard<std::mutex> guard(process_lock_);
+    process_ = nullptr;
+  }
+  platform_process_close(process);
+  return exit_code == 0 && !cancel.load();
+}
+
+void BuildJob::take(std::string_view line) {
+  std::lock_guard<std::mutex> guard(mutex);
+  bool was_compiling = progress.step == "compile";
+  progress.line(line, status);
+  if (!was_compiling && progress.step == "compile") {
+    compile_started = std::chrono::steady_clock::now();
+  }
+}
+
+}  // namespace velm

@@ -1,0 +1,476 @@
+// The built-in browser without a window: its filter, typed paths, where it
+// opens, the listing, navigation and the checks of the action button.
+#include "launcher/launcher_file_browser.h"
+#include "launcher/launcher_files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or, with null, removes) an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+std::vector<std::string> names(const std::vector<PickerEntry>& entries) {
+  std::vector<std::string> out;
+  for (const PickerEntry& e : entries) out.push_back(std::string(e.folder ? "[D]" : "") + e.name);
+  return out;
+}
+
+// ---- filter ---------------------------------------------------------------------------
+
+TEST(BrowserFilter, MatchesByWholeNameOrSuffixIgnoringCase) {
+  struct Case {
+    const char* path;
+    std::vector<const char*> patterns;
+    bool match;
+  };
+  const Case cases[] = {
+      {"/roms/TITLE.NDS", {"*.nds"}, true},
+      {"/roms/title.nds.bak", {"*.nds"}, false},
+      {"/roms/title.srl", {"*.nds", "*.srl"}, true},
+      {"/roms/archive.TAR.gz", {"*.tar.gz"}, true},      // two dots work here
+      {"/saves/slot_eu.SAV", {"*_eu.sav"}, true},        // so does any suffix
+      {"/saves/slot_us.sav", {"*_eu.sav"}, false},
+      {"/roms/README", {"readme"}, true},                // a pattern without "*" is a whole name
+      {"/roms/README.txt", {"readme"}, false},
+      {"/roms/anything", {"*.nds", "*"}, true},
+      {"/roms/anything", {"*.*"}, true},
+      {"/roms.nds/notes", {"*.nds"}, false},             // only the file name counts
+      {"/roms/title.nds", {nullptr, ""}, false},         // given but empty: nothing passes
+      {"/roms/title.nds", {}, true},                     // no filter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(launcher_builtin_filter_match(c.path, c.patterns.data(), static_cast<int>(c.patterns.size())), c.match);
+  }
+}
+
+// ---- typed paths -------------------------------------------------------------------------
+
+TEST(BrowserPaths, TypedTextResolvesAgainstTheShownFolder) {
+  struct Case {
+    const char* folder;
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/roms", "/games/a.nds", "/games/a.nds"},
+      {"/roms", "a.nds", "/roms/a.nds"},
+      {"/roms/ds", "../gba/b.gba", "/roms/gba/b.gba"},
+      {"/roms", "sub/", "/roms/sub"},
+      {"/roms", "~", "/home/ann"},
+      {"/roms", "~/x.nds", "/home/ann/x.nds"},
+      {"/roms", "~other", "/roms/~other"},
+      {"/", "..", "/"},
+      {"/roms", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " + " + c.text);
+    char out[LAUNCHER_PICK_PATH_SIZE];
+    launcher_browser_resolve(c.folder, c.text, "/home/ann", out, sizeof out);
+    EXPECT_STREQ(out, c.want);
+  }
+}
+
+// ---- where it opens -------------------------------------------------------------------------
+
+class BrowserStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lngtest::write_file(dir / "start/given.nds", "x");
+    lngtest::write_file(dir / "game/current.nds", "x");
+    lngtest::write_file(dir / "app/Larkmoor.AppImage", "x");
+    fs::create_directories(dir / "home");
+  }
+  struct Start {
+    std::string folder, selection;
+  };
+  Start start(int kind, const std::string& start_path, const std::string& game, const std::string& appimage,
+              const char* home) {
+    char folder[LAUNCHER_PICK_PATH_SIZE], selection[LAUNCHER_PICK_PATH_SIZE];
+    launcher_browser_start(kind, start_path.c_str(), game.c_str(), appimage.c_str(), home, folder, sizeof folder,
+                           selection, sizeof selection);
+    return {folder, selection};
+  }
+  std::string p(const char* rel) const { return (dir / rel).string(); }
+
+  lngtest::ScratchDir dir{"browser-start"};
+};
+
+TEST_F(BrowserStart, FirstUsablePlaceWins) {
+  const std::string home = p("home");
+  const std::string cwd = fs::current_path().string();
+  struct Case {
+    const char* what;
+    std::string start, game, appimage;
+    const char* home;
+    std::string folder, selection;
+  };
+  const Case cases[] = {
+      {"start file", p("start/given.nds"), p("game/current.nds"), p("app/Larkmoor.AppImage"), home.c_str(),
+       p("start"), p("start/given.nds")},
+      {"start folder", p("start"), p("game/current.nds"), "", home.c_str(), p("start"), ""},
+      {"game file", p("start/missing.nds"), p("game/current.nds"), p("app/Larkmoor.AppImage"), home.c_str(),
+       p("game"), p("game/current.nds")},
+      {"game path is a folder", "", p("game"), p("app/Larkmoor.AppImage"), home.c_str(), p("app"), ""},
+      {"AppImage folder", "", p("game/missing.nds"), p("app/Larkmoor.AppImage"), home.c_str(), p("app"), ""},
+      {"AppImage folder missing", "", "", p("gone/Larkmoor.AppImage"), home.c_str(), home, ""},
+      {"HOME", "", "", "", home.c_str(), home, ""},
+      {"HOME missing", "", "", "", "/nonexistent-home-for-test", cwd, ""},
+      {"HOME unset", "", "", "", nullptr, cwd, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start s = start(LAUNCHER_PICK_OPEN, c.start, c.game, c.appimage, c.home);
+    EXPECT_EQ(s.folder, c.folder);
+    EXPECT_EQ(s.selection, c.selection);
+  }
+}
+
+TEST_F(BrowserStart, ChoosingAFolderPreselectsNoFile) {
+  Start s = start(LAUNCHER_PICK_FOLDER, p("start/given.nds"), "", "", nullptr);
+  EXPECT_EQ(s.folder, p("start"));
+  EXPECT_EQ(s.selection, "");
+}
+
+// ---- listing -----------------------------------------------------------------------------------
+
+class BrowserListing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"b.nds", "A.NDS", "c.txt", "a.nds", "Zeta.nds", "_under.nds"}) lngtest::write_file(dir / f, "x");
+    for (const char* d : {"zfolder", "Afolder", "mid"}) fs::create_directories(dir / d);
+    fs::create_symlink(dir / "missing-target", dir / "broken.nds");
+    fs::create_directory_symlink(dir / "mid", dir / "link-to-mid");
+  }
+  std::vector<std::string> list(int kind, std::vector<const char*> patterns) {
+    std::vector<PickerEntry> out;
+    EXPECT_TRUE(launcher_browser_list(dir.path().c_str(), kind, patterns.data(), static_cast<int>(patterns.size()), &out));
+    return names(out);
+  }
+  lngtest::ScratchDir dir{"browser-list"};
+};
+
+TEST_F(BrowserListing, FoldersFirstThenNamesIgnoringCase) {
+  // The broken link has no type and is left out; the link to a folder is a folder.
+  EXPECT_EQ(list(LAUNCHER_PICK_OPEN, {"*.nds"}),
+            (std::vector<std::string>{"[D]Afolder", "[D]link-to-mid", "[D]mid", "[D]zfolder", "_under.nds", "A.NDS",
+                                      "a.nds", "b.nds", "Zeta.nds"}));
+  EXPECT_EQ(list(LAUNCHER_PICK_SAVE, {}).size(), 10u);  // no filter: c.txt too
+}
+
+TEST_F(BrowserListing, ChoosingAFolderListsNoFiles) {
+  EXPECT_EQ(list(LAUNCHER_PICK_FOLDER, {"*"}),
+            (std::vector<std::string>{"[D]Afolder", "[D]link-to-mid", "[D]mid", "[D]zfolder"}));
+}
+
+TEST_F(BrowserListing, AMissingFolderCannotBeRead) {
+  std::vector<PickerEntry> out(3);
+  EXPECT_FALSE(launcher_browser_list((dir / "nope").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(launcher_browser_list((dir / "a.nds").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
+}
+
+// ---- the browser record ------------------------------------------------------------------------------
+
+// A browser opened on a small tree:
+//   root/ roms/ (game.nds, Other.NDS, notes.txt, sub/ (deep.nds)), saves/ (slot1.sav)
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lngtest::write_file(root / "roms/game.nds", "x");
+    lngtest::write_file(root / "roms/Other.NDS", "x");
+    lngtest::write_file(root / "roms/notes.txt", "x");
+    lngtest::write_file(root / "roms/sub/deep.nds", "x");
+    lngtest::write_file(root / "saves/slot1.sav", "x");
+  }
+  void open(int kind, const fs::path& start, std::vector<const char*> patterns = {}, const char* description = "") {
+    PickRequest r;
+    pick_request_init(&r, kind, "", patterns.data(), static_cast<int>(patterns.size()), description);
+    std::snprintf(r.start_path, sizeof r.start_path, "%s", start.c_str());
+    r.on_result = record;
+    r.user = this;
+    launcher_browser_open(&b, &r, nullptr);
+    launcher_browser_refresh(&b);
+  }
+  static void record(void* user, const char* path) { static_cast<Browser*>(user)->calls.push_back(path ? path : "(null)"); }
+  int index_of(const char* name) const {
+    for (size_t i = 0; i < b.entries.size(); ++i)
+      if (std::strcmp(b.entries[i].name, name) == 0) return static_cast<int>(i);
+    return -1;
+  }
+  std::string accept() {
+    char out[LAUNCHER_PICK_PATH_SIZE] = "unchanged";
+    return launcher_browser_accept(&b, out, sizeof out) ? out : std::string("refused: ") + b.message;
+  }
+  std::string p(const char* rel) const { return (root / rel).string(); }
+  void type_name(const std::string& text) { std::snprintf(b.selection, sizeof b.selection, "%s", text.c_str()); }
+  void type_folder(const std::string& text) { std::snprintf(b.folder, sizeof b.folder, "%s", text.c_str()); }
+
+  lngtest::ScratchDir root{"browser"};
+  LauncherFileBrowser b{};
+  std::vector<std::string> calls;
+};
+
+TEST_F(Browser, OpeningTakesTheRequest) {
+  open(LAUNCHER_PICK_OPEN, root / "roms/game.nds", {"*.nds"}, "Nintendo DS ROM (.nds)");
+  EXPECT_TRUE(b.open);
+  EXPECT_STREQ(b.title, "Select file");
+  EXPECT_EQ(std::string(b.folder), p("roms"));
+  EXPECT_EQ(std::string(b.selection), p("roms/game.nds"));
+  EXPECT_EQ(names(b.entries), (std::vector<std::string>{"[D]sub", "game.nds", "Other.NDS"}));
+  EXPECT_EQ(b.focus, LAUNCHER_BROWSER_FOCUS_NAME);
+
+  // Titles by kind, unless the request names one; an unknown kind opens a file.
+  struct Case {
+    int kind;
+    const char* title;
+    const char* want;
+    int want_kind;
+  };
+  for (const Case& c : {Case{LAUNCHER_PICK_SAVE, "", "Save file", LAUNCHER_PICK_SAVE},
+                        Case{LAUNCHER_PICK_FOLDER, "", "Select folder", LAUNCHER_PICK_FOLDER},
+                        Case{LAUNCHER_PICK_FOLDER, "Pick the saves", "Pick the saves", LAUNCHER_PICK_FOLDER},
+                        Case{7, "", "Select file", LAUNCHER_PICK_OPEN}}) {
+    PickRequest r;
+    pick_request_init(&r, c.kind, c.title, nullptr, 0, nullptr);
+    launcher_browser_open(&b, &r, nullptr);
+    EXPECT_STREQ(b.title, c.want);
+    EXPECT_EQ(b.kind, c.want_kind);
+  }
+}
+
+TEST_F(Browser, TheFolderIsReadOnceUntilAskedAgain) {
+  open(LAUNCHER_PICK_OPEN, root / "saves");
+  ASSERT_EQ(b.entries.size(), 1u);
+  lngtest::write_file(root / "saves/slot2.sav", "x");
+  EXPECT_FALSE(launcher_browser_refresh(&b));  // every frame asks; nothing changed
+  EXPECT_EQ(b.entries.size(), 1u);
+  launcher_browser_submit_folder(&b);  // Return in the folder field reads it again
+  EXPECT_TRUE(launcher_browser_refresh(&b));
+  EXPECT_EQ(b.entries.size(), 2u);
+  // A folder typed with a trailing slash is read once, not on every frame.
+  type_folder(p("roms") + "/");
+  EXPECT_TRUE(launcher_browser_refresh(&b));
+  EXPECT_FALSE(launcher_browser_refresh(&b));
+  EXPECT_EQ(std::string(b.folder), p("roms"));
+}
+
+TEST_F(Browser, UpHomeAndClicksMoveAndClear) {
+  open(LAUNCHER_PICK_OPEN, root / "roms/game.nds", {"*.nds"});
+  launcher_browser_click(&b, index_of("Other.NDS"));
+  EXPECT_EQ(std::string(b.selection), p("roms/Other.NDS"));
+  launcher_browser_click(&b, index_of("sub"));
+  launcher_browser_refresh(&b);
+  EXPECT_EQ(std::string(b.folder), p("roms/sub"));
+  EXPECT_STREQ(b.selection, "");
+  EXPECT_EQ(names(b.entries), (std::vector<std::string>{"deep.nds"}));
+
+  std::snprintf(b.message, sizeof b.message, "old problem");
+  type_name("typed");
+  launcher_browser_up(&b);
+  launcher_browser_up(&b);
+  EXPECT_EQ(std::string(b.folder), root.path().string());
+  EXPECT_STREQ(b.selection, "");
+  EXPECT_STREQ(b.message, "");
+
+  launcher_browser_go(&b, "/");
+  launcher_browser_up(&b);
+  EXPECT_STREQ(b.folder, "/");
+
+  launcher_browser_home(&b, p("saves").c_str());
+  EXPECT_EQ(std::string(b.folder), p("saves"));
+  type_name("typed");
+  launcher_browser_home(&b, nullptr);  // no HOME: stays, still clears
+  EXPECT_EQ(std::string(b.folder), p("saves"));
+  EXPECT_STREQ(b.selection, "");
+}
+
+TEST_F(Browser, ReturnInTheFolderField) {
+  open(LAUNCHER_PICK_OPEN, root / "roms");
+  // A folder that is not there: the message says so and the list cannot show it.
+  type_folder(p("roms/nowhere"));
+  launcher_browser_submit_folder(&b);
+  launcher_browser_refresh(&b);
+  EXPECT_STREQ(b.message, "That folder does not exist or cannot be opened.");
+  EXPECT_TRUE(b.list_failed);
+  EXPECT_TRUE(b.entries.empty());
+
+  // A folder clears the message.
+  type_folder("../../saves");  // read against the folder the list shows
+  launcher_browser_submit_folder(&b);
+  launcher_browser_refresh(&b);
+  EXPECT_EQ(std::string(b.folder), p("saves"));
+  EXPECT_STREQ(b.message, "");
+  EXPECT_FALSE(b.list_failed);
+
+  // A file's path shows its folder and selects it.
+  type_folder(p("roms/sub/deep.nds"));
+  launcher_browser_submit_folder(&b);
+  launcher_browser_refresh(&b);
+  EXPECT_EQ(std::string(b.folder), p("roms/sub"));
+  EXPECT_EQ(std::string(b.selection), p("roms/sub/deep.nds"));
+  EXPECT_EQ(b.focus, LAUNCHER_BROWSER_FOCUS_NAME);
+}
+
+TEST_F(Browser, AFolderThatCannotBeReadSaysSoOnce) {
+  open(LAUNCHER_PICK_OPEN, root / "roms");
+  type_folder(p("gone"));
+  launcher_browser_refresh(&b);  // typed, then left without Return
+  EXPECT_TRUE(b.list_failed);
+  EXPECT_STREQ(b.message, "Unable to open this folder.");
+}
+
+TEST_F(Browser, OpeningChecksTheFileAgainstTheFilter) {
+  open(LAUNCHER_PICK_OPEN, root / "roms", {"*.nds"}, "Nintendo DS ROM (.nds)");
+  struct Case {
+    std::string typed, want;
+  };
+  const Case cases[] = {
+      {p("roms/Other.NDS"), p("roms/Other.NDS")},
+      {"game.nds", p("roms/game.nds")},  // a bare name is read in the shown folder
+      {"sub/deep.nds", p("roms/sub/deep.nds")},
+      {p("roms/notes.txt"), "refused: Select an existing file matching: Nintendo DS ROM (.nds)"},
+      {p("roms/missing.nds"), "refused: Select an existing file matching: Nintendo DS ROM (.nds)"},
+      {p("roms/sub"), "refused: Select an existing file matching: Nintendo DS ROM (.nds)"},
+      {"", "refused: Select an existing file matching: Nintendo DS ROM (.nds)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    type_name(c.typed);
+    EXPECT_EQ(accept(), c.want);
+  }
+  b.description[0] = '\0';
+  type_name("notes.txt");
+  EXPECT_EQ(accept(), "refused: Select an existing file of the right type.");
+}
+
+TEST_F(Browser, SavingAsksBeforeOverwriting) {
+  open(LAUNCHER_PICK_SAVE, root / "saves");
+  type_name("slot9.sav");
+  EXPECT_EQ(accept(), p("saves/slot9.sav"));
+
+  type_name("slot1.sav");
+  EXPECT_EQ(accept(), "refused: That file already exists. Press Overwrite to replace it.");
+  EXPECT_TRUE(b.confirm_overwrite);
+  EXPECT_EQ(accept(), p("saves/slot1.sav"));
+
+  struct Case {
+    std::string typed, want;
+  };
+  const Case cases[] = {
+      {"", "refused: Type a file name to save as."},
+      {"sub/", "refused: Type a file name to save as."},
+      {"..", "refused: Type a file name to save as."},
+      {p("roms/sub"), "refused: Type a file name to save as."},  // a folder is no file to save as
+      {"missing/slot.sav", "refused: That folder does not exist."},
+      {p("roms/slot.sav"), p("roms/slot.sav")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    b.confirm_overwrite = false;
+    type_name(c.typed);
+    EXPECT_EQ(accept(), c.want);
+  }
+}
+
+TEST_F(Browser, ChoosingAFolderNeedsAnExistingOne) {
+  open(LAUNCHER_PICK_FOLDER, root / "roms/game.nds");
+  EXPECT_EQ(accept(), p("roms"));
+  type_folder("sub");
+  EXPECT_EQ(accept(), p("roms/sub"));
+  type_folder(p("roms/missing"));
+  EXPECT_EQ(accept(), "refused: Open an existing folder first.");
+}
+
+TEST_F(Browser, ReturnInTheNameFieldEntersAFolderItNames) {
+  open(LAUNCHER_PICK_OPEN, root / "roms", {"*.nds"});
+  char out[LAUNCHER_PICK_PATH_SIZE] = "";
+  type_name("sub");
+  EXPECT_EQ(launcher_browser_submit_name(&b, out, sizeof out), 0);
+  launcher_browser_refresh(&b);
+  EXPECT_EQ(std::string(b.folder), p("roms/sub"));
+  EXPECT_STREQ(b.selection, "");
+  type_name("deep.nds");
+  EXPECT_EQ(launcher_browser_submit_name(&b, out, sizeof out), 1);
+  EXPECT_EQ(std::string(out), p("roms/sub/deep.nds"));
+}
+
+// ---- the window's one browser -----------------------------------------------------------------------
+
+struct Reopener {
+  std::vector<std::string> calls;
+  bool reopen = false;
+  static void on_result(void* user, const char* path) {
+    auto* self = static_cast<Reopener*>(user);
+    self->calls.push_back(path ? path : "(null)");
+    // Already closed here, so a new request can be opened from the answer.
+    EXPECT_FALSE(launcher_builtin_picker_is_open());
+    if (self->reopen) {
+      PickRequest r;
+      pick_request_init(&r, LAUNCHER_PICK_SAVE, "Next", nullptr, 0, nullptr);
+      launcher_builtin_pick_open(&r, on_result, user);
+    }
+  }
+};
+
+TEST(BuiltinPicker, FinishingAnswersOnceAfterClosing) {
+  Reopener r;
+  PickRequest req;
+  pick_request_init(&req, LAUNCHER_PICK_OPEN, "First", nullptr, 0, nullptr);
+  launcher_builtin_pick_open(&req, Reopener::on_result, &r);
+  // A second request replaces the first, which is never answered.
+  launcher_builtin_pick_open(&req, Reopener::on_result, &r);
+  r.reopen = true;
+  builtin_picker_finish("/chosen/path");
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"/chosen/path"}));
+  ASSERT_TRUE(launcher_builtin_picker_is_open());
+  EXPECT_STREQ(launcher_builtin_picker_state()->title, "Next");
+  r.reopen = false;
+  builtin_picker_finish(nullptr);
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"/chosen/path", "(null)"}));
+  EXPECT_FALSE(launcher_builtin_picker_is_open());
+  builtin_picker_finish("/again");  // closed: nobody left to answer
+  EXPECT_EQ(r.calls.size(), 2u);
+}
+
+TEST(BuiltinPicker, MatchesWithTheOpenRequestsPatterns) {
+  const char* patterns[] = {"*.nds"};
+  PickRequest req;
+  pick_request_init(&req, LAUNCHER_PICK_OPEN, "", patterns, 1, "");
+  launcher_builtin_pick_open(&req, nullptr, nullptr);
+  EXPECT_TRUE(builtin_picker_matches("/x/GAME.NDS"));
+  EXPECT_FALSE(builtin_picker_matches("/x/game.gba"));
+  launcher_builtin_picker_reset();
+  EXPECT_FALSE(launcher_builtin_picker_is_open());
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The whole build job against the stand-in build tool, in scratch installs.
+#include "shell/build_job.h"
+
+#include "platform/platform.h"
+#include "platform/platform_driver.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Args = std::vector<std::string>;
+
+const char kStopped[] = "Stopped. Set Up carries on from where it got to.";
+const char kSilent[] = "LarkmoorBuild stopped without saying why. The last thing it printed is below";
+
+fs::path build_tree_file(const char* relative) {
+  return (fs::path(platform_exe_path()).parent_path() / "../.." / relative).lexically_normal();
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name), old_(platform_env_get(name)) {
+    platform_env_set(name, value.c_str());
+  }
+  ~ScopedEnv() { platform_env_set(name_, old_.c_str()); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+};
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool process_gone(long pid) {
+  if (kill(pid_t(pid), 0) != 0) return errno == ESRCH;
+  std::string stat = lngtest::read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() &&
+         (stat[paren + 2] == 'Z' || stat[paren + 2] == 'X');
+}
+
+bool gone_within(long pid, std::chrono::seconds limit) {
+  auto deadline = Clock::now() + limit;
+  while (!process_gone(pid)) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class BuildJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(tool)) << tool << " is not built";
+    ASSERT_TRUE(fs::exists(game)) << game << " is not built";
+    fs::path root = dir.path();
+    layout.root = root;
+    layout.build_tool = tool;
+    layout.seeds_dir = root / "kit" / "seeds";
+    layout.recompiler = root / "kit" / "cobalt_recompile";
+    layout.cobalt_dir = root / "kit" / "cobalt";
+    layout.vesperkit_dir = root / "kit" / "vesperkit";
+    layout.pack_dir = root / "pack";
+    layout.build_dir = root / "build";
+    layout.game_dir = root / "game";
+    layout.game_exe = layout.game_dir / "cobalt_runner";
+    layout.installed = layout.setup_enabled = true;
+    rom = (root / "my rom \xC3\xA9.nds").string();
+    lngtest::write_file(rom, "NDS");
+    fs::create_directories(root / "record");
+  }
+
+  void TearDown() override {
+    // Whatever happened, leave no run behind.
+    job.cancel_run();
+    if (job.worker.joinable()) job.worker.join();
+  }
+
+  // Waits for the run to publish its final state; a run that does not end
+  // fails the test and is cancelled.
+  velm::BuildStatus finish(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    auto deadline = Clock::now() + limit;
+    while (job.running.load()) {
+      if (Clock::now() > deadline) {
+        ADD_FAILURE() << "the build did not end in time; step: " << job.snapshot().step;
+        job.cancel_run();
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (job.worker.joinable()) job.worker.join();
+    return job.snapshot();
+  }
+
+  // The number after "[log] <word> " once the tool has printed it, else -1.
+  long wait_for_logged(const std::string& word) {
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline && job.running.load()) {
+      for (const std::string& line : job.snapshot().log) {
+        if (line.rfind(word + " ", 0) == 0) return std::stol(line.substr(word.size() + 1));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the tool never logged its " << word;
+    return -1;
+  }
+
+  // Each run of the tool: its arguments, program first.
+  std::vector<Args> commands() const {
+    std::vector<Args> out;
+    std::istringstream lines(lngtest::read_file(dir / "record" / "commands.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Args args;
+      std::istringstream fields(line);
+      std::string field;
+      while (std::getline(fields, field, '\t')) args.push_back(field);
+      out.push_back(args);
+    }
+    return out;
+  }
+
+  std::vector<std::string> command_names() const {
+    std::vector<std::string> out;
+    for (const Args& a : commands()) out.push_back(a.size() > 1 ? a[1] : "");
+    return out;
+  }
+
+  std::vector<std::string> tail() {
+    std::lock_guard<std::mutex> guard(job.mutex);
+    return job.progress.tail;
+  }
+
+  fs::path tool = build_tree_file("tools/stand_in_build/LarkmoorBuild");
+  fs::path game = build_tree_file("tools/stand_in_game/cobalt_runner");
+  lngtest::ScratchDir dir{"lng build job"};  // a space in every path
+  velm::Layout layout;
+  std::string rom;
+  ScopedEnv record{"STAND_IN_BUILD_RECORD", (dir / "record").string()};
+  ScopedEnv game_bin{"STAND_IN_GAME_BIN", game.string()};
+  ScopedEnv scenario{"STAND_IN_BUILD_SCENARIO", "normal"};
+  ScopedEnv at{"STAND_IN_BUILD_AT", ""};
+  velm::BuildJob job;  // last: destroyed first, while the environment still stands
+};
+
+TEST_F(BuildJobTest, SuccessInstallsTheGameAndLogsEveryByte) {
+  job.start(layout, rom);
+  velm::BuildStatus s = finish();
+  EXPECT_EQ(s.state, velm::kBuildDone);
+  EXPECT_FLOAT_EQ(s.progress, 1.0f);
+  EXPECT_EQ(s.step, "Putting the game in place");
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.note, "");
+  EXPECT_EQ(s.eta, -1);
+  EXPECT_FALSE(job.running.load());
+
+  const std::string root = dir.path().string();
+  const std::vector<Args> expected = {
+      {tool.string(), "pack", "--pack", root + "/pack"},
+      {tool.string(), "build", "--rom", rom, "--seeds", root + "/kit/seeds", "--recompiler",
+       root + "/kit/cobalt_recompile", "--cobalt", root + "/kit/cobalt", "--vesperkit",
+       root + "/kit/vesperkit", "--pack", root + "/pack", "--work", root + "/build", "--out",
+       root + "/game"}};
+  EXPECT_EQ(commands(), expected);
+  EXPECT_EQ(commands().back().size(), 18u);
+
+  EXPECT_EQ(lngtest::read_file(layout.game_exe), lngtest::read_file(game));
+  std::string transcript = lngtest::read_file(dir / "record" / "transcript.bin");
+  EXPECT_NE(transcript.find("[step] compile\n"), std::string::npos);
+  EXPECT_EQ(lngtest::read_file(layout.build_dir / "logs" / "setup.log"), transcript);
+  EXPECT_EQ(tail().size(), 8u);  // the compiler lines, none of them protocol
+}
+
+TEST_F(BuildJobTest, ToolErrorShowsItsMessageAndLogLines) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "fail_with_error");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  EXPECT_EQ(st.error, "The ROM could not be recompiled (overlay 3 is damaged)");
+  EXPECT_EQ(st.log, (std::vector<std::string>{"reading the ROM header", "overlay 3: checksum mismatch"}));
+  EXPECT_EQ(command_names(), (std::vector<std::string>{"pack", "build"}));
+}
+
+TEST_F(BuildJobTest, SilentFailureShowsTheLastPlainLines) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "fail_silent");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  EXPECT_EQ(st.error, kSilent);
+  std::vector<std::string> last8;
+  for (int i = 3; i <= 10; ++i) last8.push_back("stand-in: plain line " + std::to_string(i) + " of 10");
+  EXPECT_EQ(st.log, last8);
+}
+
+TEST_F(BuildJobTest, FailingPackSkipsTheBuild) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "fail_with_error");
+  ScopedEnv a("STAND_IN_BUILD_AT", "pack");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  EXPECT_EQ(command_names(), (std::vector<std::string>{"pack"}));
+}
+
+TEST_F(BuildJobTest, OddSplitsAndCrLfEachLineHandledOnce) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "odd_splits");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildDone);
+  EXPECT_EQ(st.log, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(st.step, "Compiling the game");
+  EXPECT_EQ(st.detail, "arm9_main.c");
+  EXPECT_TRUE(tail().empty()) << "a fragment was taken for a line: " << tail().front();
+  EXPECT_EQ(lngtest::read_file(layout.build_dir / "logs" / "setup.log"),
+            lngtest::read_file(dir / "record" / "transcript.bin"));
+}
+
+TEST_F(BuildJobTest, CancelDuringPackStopsTheToolAndTheNextStartBeginsWithPack) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "hang");
+  ScopedEnv a("STAND_IN_BUILD_AT", "pack");
+  job.start(layout, rom);
+  long pid = wait_for_logged("pid");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(job.snapshot().state, velm::kBuildRunning);
+  EXPECT_EQ(job.snapshot().step, "Downloading the compiler");
+  job.cancel_run();
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildIdle);
+  EXPECT_EQ(st.note, kStopped);
+  EXPECT_EQ(st.error, "");
+  EXPECT_TRUE(process_gone(pid));
+  EXPECT_EQ(command_names(), (std::vector<std::string>{"pack"}));
+
+  ScopedEnv normal("STAND_IN_BUILD_SCENARIO", "normal");
+  job.start(layout, rom);
+  st = finish();
+  EXPECT_EQ(st.state, velm::kBuildDone);
+  EXPECT_EQ(st.note, "");
+  EXPECT_EQ(command_names(), (std::vector<std::string>{"pack", "pack", "build"}));
+}
+
+TEST_F(BuildJobTest, CancelEndsWhatTheToolStarted) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "child");
+  job.start(layout, rom);
+  long child = wait_for_logged("child");
+  ASSERT_GT(child, 0);
+  ASSERT_FALSE(process_gone(child));
+  job.cancel_run();
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildIdle);
+  EXPECT_EQ(st.note, kStopped);
+  EXPECT_TRUE(gone_within(child, std::chrono::seconds(10))) << "child " << child << " still runs";
+}
+
+// A cancel that lands while the tool is still being started must stop it too.
+TEST_F(BuildJobTest, CancelRightAfterStart) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "hang");
+  ScopedEnv a("STAND_IN_BUILD_AT", "pack");
+  for (int i = 0; i < 5; ++i) {
+    job.start(layout, rom);
+    if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    job.cancel_run();
+    velm::BuildStatus st = finish(std::chrono::seconds(20));
+    EXPECT_EQ(st.state, velm::kBuildIdle);
+    EXPECT_EQ(st.note, kStopped);
+  }
+}
+
+TEST_F(BuildJobTest, StartWhileRunningDoesNothing) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "hang");
+  ScopedEnv a("STAND_IN_BUILD_AT", "pack");
+  job.start(layout, rom);
+  long pid = wait_for_logged("pid");
+  ASSERT_GT(pid, 0);
+  velm::Layout other = layout;
+  other.build_tool = dir / "another tool";
+  job.start(other, "other.nds");
+  velm::BuildStatus st = job.snapshot();
+  EXPECT_EQ(st.state, velm::kBuildRunning);
+  EXPECT_EQ(st.log, (std::vector<std::string>{"pid " + std::to_string(pid)}));  // not reset
+  EXPECT_EQ(command_names(), (std::vector<std::string>{"pack"}));
+  job.cancel_run();
+  EXPECT_EQ(finish().state, velm::kBuildIdle);
+}
+
+TEST_F(BuildJobTest, MissingToolCannotStart) {
+  layout.build_tool = dir / "no such" / "LarkmoorBuild";
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  EXPECT_EQ(st.error, "can't start " + layout.build_tool.string());
+  EXPECT_TRUE(st.log.empty());
+  EXPECT_TRUE(fs::exists(layout.build_dir / "logs" / "setup.log"));
+}
+
+TEST_F(BuildJobTest, NoPipeMeansTheToolCannotStart) {
+  PlatformDriver fake = g_platform_native;
+  fake.process_start = [](const PlatformSpawn&, int* error) -> PlatformProcess* {
+    *error = EMFILE;
+    return nullptr;
+  };
+  const PlatformDriver* previous = platform_set_driver(&fake);
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  platform_set_driver(previous);
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  EXPECT_EQ(st.error, "can't start LarkmoorBuild");
+}
+
+TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "child");
+  long child = -1;
+  {
+    velm::BuildJob local;
+    local.start(layout, rom);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (child < 0 && Clock::now() < deadline && local.running.load()) {
+      for (const std::string& line : local.snapshot().log) {
+        if (line.rfind("child ", 0) == 0) child = std::stol(line.substr(6));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(child, 0);
+  }
+  EXPECT_TRUE(gone_within(child, std::chrono::seconds(10)));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Verifying a large ROM: the launcher's one-pass hashing (CRC-32, SHA-256 and
+// SHA-1 from the same chunks) against sha1sum plus sha256sum of the same
+// file, in the same run, with the launcher's peak memory growth.
+//
+// usage: rom_verify_bench [MiB=512]
+#include "launcher/launcher_model.h"
+#include "platform/platform.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long peak_rss_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+bool make_file(const std::string& path, size_t mib) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::vector<unsigned char> chunk(1 << 20);
+  uint32_t state = 12345;
+  bool ok = true;
+  for (size_t i = 0; i < mib && ok; ++i) {
+    for (auto& b : chunk) state = state * 1664525u + 1013904223u, b = static_cast<unsigned char>(state >> 24);
+    ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+double run_tool(const char* tool, const std::string& file) {
+  PlatformSpawn spawn;
+  spawn.argv = {tool, file};
+  spawn.output = PLATFORM_OUTPUT_FILE;
+  spawn.output_path = "/dev/null";
+  auto start = Clock::now();
+  PlatformProcess* p = platform_process_start(spawn, nullptr);
+  if (!p) return -1;
+  int code = 1;
+  platform_process_wait(p, &code);
+  platform_process_close(p);
+  return code == 0 ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 512;
+  std::string file = "/tmp/rom-verify-bench-" + std::to_string(getpid()) + ".nds";
+  if (!make_file(file, mib)) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return 1;
+  }
+  // Warm the page cache once so every reader below sees the same conditions.
+  run_tool("/usr/bin/sha1sum", file);
+
+  static const char* const kSha1[] = {"0000000000000000000000000000000000000000"};
+  RecompLauncherCConfig config{};
+  config.system_name = "NINTENDO DS";
+  config.rom_sha1_list = kSha1;
+  config.rom_sha1_count = 1;
+  auto model = std::make_unique<LauncherModel>();
+  launcher_model_init(model.get(), nullptr, &config, nullptr);
+
+  double ours = 1e9, reference = 1e9;
+  long rss_before = peak_rss_kib();
+  for (int i = 0; i < 3; ++i) {
+    auto start = Clock::now();
+    launcher_model_set_rom(model.get(), file.c_str());
+    ours = std::min(ours, std::chrono::duration<double>(Clock::now() - start).count());
+    double sha1 = run_tool("/usr/bin/sha1sum", file);
+    double sha256 = run_tool("/usr/bin/sha256sum", file);
+    if (sha1 < 0 || sha256 < 0) {
+      std::fprintf(stderr, "sha1sum or sha256sum failed\n");
+      std::remove(file.c_str());
+      return 1;
+    }
+    reference = std::min(reference, sha1 + sha256);
+  }
+  long growth = peak_rss_kib() - rss_before;
+  std::remove(file.c_str());
+
+  double mb = static_cast<double>(mib) * 1048576.0 / 1e6;
+  std::printf("verifying a %zu MiB ROM (best of 3, page cache warm)\n", mib);
+  std::printf("  launcher (CRC-32 + SHA-256 + SHA-1, one pass): %.3f s  %.0f MB/s\n", ours, mb / ours);
+  std::printf("  sha1sum + sha256sum:                          %.3f s  %.0f MB/s\n", reference, mb / reference);
+  std::printf("  ratio (reference time / ours): %.2f   (aim: above 1)\n", reference / ours);
+  std::printf("  peak memory growth while verifying: %ld KiB   (aim: under 16384)\n", growth);
+  std::printf("  sha1 %s\n", model->rom_sha1_hex);
+  return 0;
+}

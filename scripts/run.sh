@@ -7,8 +7,13 @@ bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh" release
 demo="$(bash "$root/scripts/demo-install.sh")"
 echo "[run] starting $demo/LarkmoorNative"
+echo "[run] first run: choose $demo/roms/larkmoor-test.nds, press Set Up, then PLAY"
 set +e
-"$demo/LarkmoorNative" "$@"
+# The stand-in build tool works slowly enough to watch, and installs the
+# stand-in game.
+STAND_IN_BUILD_SCENARIO="${STAND_IN_BUILD_SCENARIO:-paced}" \
+STAND_IN_GAME_BIN="$demo/kit/stand-in/cobalt_runner" \
+  "$demo/LarkmoorNative" "$@"
 code=$?
 set -e
 if [ -f "$demo/logs/last-run.log" ]; then

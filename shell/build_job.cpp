@@ -143,7 +143,7 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;
-  spawn.job = false;
+  spawn.job = true;
   int error = 0;
   PlatformProcess* process = platform_process_start(spawn, &error);
   if (!process) {

@@ -6,12 +6,14 @@
 //   window          records for the window and the run itself
 //   after the window  settings.toml and keybinds.ini write-back, game start
 #include "platform/platform.h"
+#include "launcher/launcher_imgui.h"
 #include "launcher/launcher_ng_capi.h"
 #include "shell/controls.h"
 #include "shell/ds_config.h"
 #include "shell/game_launch.h"
 #include "shell/layout.h"
 #include "shell/settings_file.h"
+#include "shell/setup_page.h"
 #include "shell/startup.h"
 
 #include <cstdio>
@@ -34,7 +36,7 @@ bool file_present(const char* path) {
 
 // ---- after the window ------------------------------------------------------
 
-int finish_after_window(const velm::Layout& layout, bool built, int result,
+int finish_after_window(const velm::Layout& layout, int result,
                         const RecompLauncherCSettings& record, const char* chosen,
                         const std::string& start_rom) {
   velm::SettingsFile settings;
@@ -49,7 +51,8 @@ int finish_after_window(const velm::Layout& layout, bool built, int result,
     platform_message_box("Your settings couldn't be saved to settings.toml.");
   }
   if (result == 1) return 0;
-  if (layout.setup_enabled && !built) {
+  // The build may have finished while the window was open.
+  if (layout.setup_enabled && !velm::setup::page().built) {
     platform_message_box(
         "The game hasn't been built yet. Open the launcher again and press Set Up.");
     return 1;
@@ -59,8 +62,7 @@ int finish_after_window(const velm::Layout& layout, bool built, int result,
 
 // ---- window ------------------------------------------------------------------
 
-int run_window_and_finish(const velm::Layout& layout, bool built,
-                          const velm::SettingsFile& settings) {
+int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
   velm::Controls controls = velm::read_controls(kControlsPath);
   if (!file_present(kControlsPath)) velm::write_controls(kControlsPath, controls);
   platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
@@ -73,10 +75,14 @@ int run_window_and_finish(const velm::Layout& layout, bool built,
 
   RecompLauncherCConfig config{};
   velm::fill_ds_config(&config, &defaults, nullptr, nullptr);
+  if (layout.setup_enabled) {
+    velm_setup_needed = velm::setup::needed;
+    velm_setup_page = velm::setup::draw;
+  }
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),
                                           chosen, sizeof chosen);
-  return finish_after_window(layout, built, result, record, chosen, rom);
+  return finish_after_window(layout, result, record, chosen, rom);
 }
 
 }  // namespace
@@ -97,13 +103,16 @@ int main(int argc, char** argv) {
     platform_message_box("Can't open the game's folder:\n" + layout.root.string());
     return 1;
   }
-  bool built = velm::read_built(layout, velm::kLauncherVersion);
-  if (layout.setup_enabled && !built) switches.force_launcher = true;
+  velm::setup::SetupPage& setup = velm::setup::page();
+  setup.layout = layout;
+  setup.version = velm::kLauncherVersion;
+  setup.built = velm::read_built(layout, velm::kLauncherVersion);
+  if (layout.setup_enabled && !setup.built) switches.force_launcher = true;
 
   velm::SettingsFile settings;
   settings.load(kSettingsPath);
   if (settings.get_bool("launcher", "skip", false) && !switches.force_launcher) {
     return velm::start_game(layout, settings.get("launcher", "rom", velm::kDefaultRom));
   }
-  return run_window_and_finish(layout, built, settings);
+  return run_window_and_finish(layout, settings);
 }

@@ -143,4 +143,164 @@ TEST_F(BrowserWindow, TypedPathAndReturnChooseTheFile) {
   EXPECT_FALSE(modal_showing());
 }
 
+TEST_F(BrowserWindow, ArrowKeysAndReturnWalkTheList) {
+  for (const char* n : {"a.nds", "b.nds", "c.nds"}) lngtest::write_file(dir_ / n, "x");
+  lngtest::write_file(dir_ / "sub/in.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"});
+  frames(3);
+  // The list reads [Folder] sub, a.nds, b.nds, c.nds; Up from the name field
+  // reaches its last row.
+  for (int i = 0; i < 4; ++i) key(ImGuiKey_UpArrow);
+  key(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  // The new listing has the focus: Return selects in.nds, Return again uses it.
+  key(ImGuiKey_Enter);
+  EXPECT_EQ(std::string(state().selection), (dir_ / "sub/in.nds").string());
+  EXPECT_TRUE(answers_.got.empty());
+  key(ImGuiKey_Enter);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "sub/in.nds").string());
+}
+
+TEST_F(BrowserWindow, BackspaceGoesUpAndEscapeCancels) {
+  lngtest::write_file(dir_ / "sub/in.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_ / "sub/in.nds");
+  frames(3);
+  key(ImGuiKey_Backspace);  // edits the focused name field, nothing else
+  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  key(ImGuiKey_UpArrow);  // into the list
+  key(ImGuiKey_Backspace);
+  EXPECT_EQ(std::string(state().folder), dir_.path().string());
+  key(ImGuiKey_Escape);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], std::nullopt);
+  frames(2);
+  EXPECT_FALSE(modal_showing());
+}
+
+TEST_F(BrowserWindow, TypingAFolderThenANameChoosesInThatFolder) {
+  lngtest::write_file(dir_ / "roms/deep/game.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"});
+  frames(3);
+  type((dir_ / "roms").string());
+  key(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(std::string(state().folder), (dir_ / "roms").string());
+  type("deep");  // the field keeps the focus after Return
+  key(ImGuiKey_Enter);
+  frame();
+  type("game.nds");
+  key(ImGuiKey_Enter);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "roms/deep/game.nds").string());
+}
+
+TEST_F(BrowserWindow, AWrongFileStaysOpenWithTheReason) {
+  lngtest::write_file(dir_ / "notes.txt", "x");
+  open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"}, "Nintendo DS ROM");
+  frames(3);
+  type("notes.txt");
+  key(ImGuiKey_Enter);
+  EXPECT_TRUE(answers_.got.empty());
+  EXPECT_STREQ(state().message, "Select an existing file matching: Nintendo DS ROM");
+  EXPECT_TRUE(modal_showing());
+  // Still in the field, its text selected: typing again replaces it.
+  frame();
+  lngtest::write_file(dir_ / "game.nds", "x");
+  type("game.nds");
+  key(ImGuiKey_Enter);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "game.nds").string());
+}
+
+TEST_F(BrowserWindow, SavingOverAFileTakesASecondReturn) {
+  lngtest::write_file(dir_ / "slot.sav", "old");
+  open(LAUNCHER_PICK_SAVE, dir_.path());
+  frames(3);
+  type("slot.sav");
+  key(ImGuiKey_Enter);
+  EXPECT_TRUE(state().confirm_overwrite);
+  frame();
+  key(ImGuiKey_Enter);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "slot.sav").string());
+}
+
+TEST_F(BrowserWindow, EditingTheNameWithdrawsTheOverwrite) {
+  lngtest::write_file(dir_ / "slot.sav", "old");
+  open(LAUNCHER_PICK_SAVE, dir_.path());
+  frames(3);
+  type("slot.sav");
+  key(ImGuiKey_Enter);
+  ASSERT_TRUE(state().confirm_overwrite);
+  frame();
+  key(ImGuiKey_Backspace);  // the name is edited: the question is asked again
+  EXPECT_FALSE(state().confirm_overwrite);
+  type("slot.sav");
+  key(ImGuiKey_Enter);
+  EXPECT_TRUE(answers_.got.empty());
+  EXPECT_TRUE(state().confirm_overwrite);
+}
+
+TEST_F(BrowserWindow, ChoosingAFolderByKeyboard) {
+  fs::create_directories(dir_ / "saves/old");
+  lngtest::write_file(dir_ / "saves/file.sav", "x");
+  open(LAUNCHER_PICK_FOLDER, dir_.path());
+  frames(3);
+  type((dir_ / "saves").string());  // the folder field has the focus
+  key(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(std::string(state().folder), (dir_ / "saves").string());
+  ASSERT_EQ(state().entries.size(), 1u);  // folders only
+  key(ImGuiKey_Enter);  // then the action button has it
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "saves").string());
+}
+
+TEST_F(BrowserWindow, MouseClicksEnterFoldersAndADoubleClickUsesAFile) {
+  lngtest::write_file(dir_ / "sub/inner/x.nds", "x");
+  lngtest::write_file(dir_ / "sub/first.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_.path());
+  frames(3);
+  // A double click on a folder enters it once; its second click lands on the
+  // new listing's first row (a folder again) and must not enter that too.
+  ImVec2 first = row(0);
+  mouse_to(first);
+  for (int i = 0; i < 2; ++i) {
+    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    frame();
+    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    frame();
+  }
+  frame();
+  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  // One click selects a file, a double click uses it.
+  click(row(1));
+  EXPECT_EQ(std::string(state().selection), (dir_ / "sub/first.nds").string());
+  EXPECT_TRUE(answers_.got.empty());
+  ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+  frame();
+  ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+  frame();
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], (dir_ / "sub/first.nds").string());
+}
+
+TEST_F(BrowserWindow, ALongFolderStaysUsableByKeyboard) {
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rom%04d.nds", i);
+    lngtest::write_file(dir_ / name, "");
+  }
+  open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"});
+  frames(3);
+  ASSERT_EQ(state().entries.size(), 3000u);
+  key(ImGuiKey_UpArrow);  // into the list
+  key(ImGuiKey_End);
+  frame();
+  key(ImGuiKey_Enter);
+  EXPECT_EQ(std::string(state().selection), (dir_ / "rom2999.nds").string());
+}
+
 }  // namespace

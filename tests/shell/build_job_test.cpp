@@ -9,7 +9,11 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -60,6 +64,39 @@ bool gone_within(long pid, std::chrono::seconds limit) {
   return true;
 }
 
+bool stopped_within(velm::BuildJob& job, std::chrono::seconds limit) {
+  auto deadline = Clock::now() + limit;
+  while (job.running.load()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The processes the stand-in tool reported ("[log] pid N", "[log] child N").
+std::vector<long> logged_pids(const std::vector<std::string>& log) {
+  std::vector<long> pids;
+  for (const std::string& line : log) {
+    for (std::string word : {"pid ", "child "}) {
+      if (line.rfind(word, 0) == 0) pids.push_back(std::stol(line.substr(word.size())));
+    }
+  }
+  return pids;
+}
+
+// Ends a run that did not end by itself. When even a cancel cannot end it,
+// kills what the tool said it started, so that the fault fails the test
+// instead of hanging it.
+void force_end(velm::BuildJob& job) {
+  job.cancel_run();
+  if (stopped_within(job, std::chrono::seconds(10))) return;
+  ADD_FAILURE() << "a cancel did not end the run";
+  for (long pid : logged_pids(job.snapshot().log)) kill(pid_t(pid), SIGKILL);
+  if (stopped_within(job, std::chrono::seconds(10))) return;
+  std::fprintf(stderr, "the build job cannot be stopped; giving up\n");
+  std::_Exit(1);
+}
+
 class BuildJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,21 +121,16 @@ class BuildJobTest : public ::testing::Test {
 
   void TearDown() override {
     // Whatever happened, leave no run behind.
-    job.cancel_run();
+    if (job.running.load()) force_end(job);
     if (job.worker.joinable()) job.worker.join();
   }
 
   // Waits for the run to publish its final state; a run that does not end
-  // fails the test and is cancelled.
+  // fails the test and is ended.
   velm::BuildStatus finish(std::chrono::seconds limit = std::chrono::seconds(60)) {
-    auto deadline = Clock::now() + limit;
-    while (job.running.load()) {
-      if (Clock::now() > deadline) {
-        ADD_FAILURE() << "the build did not end in time; step: " << job.snapshot().step;
-        job.cancel_run();
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!stopped_within(job, limit)) {
+      ADD_FAILURE() << "the build did not end in time; step: " << job.snapshot().step;
+      force_end(job);
     }
     if (job.worker.joinable()) job.worker.join();
     return job.snapshot();
@@ -320,20 +352,31 @@ TEST_F(BuildJobTest, NoPipeMeansTheToolCannotStart) {
 
 TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
   ScopedEnv s("STAND_IN_BUILD_SCENARIO", "child");
-  long child = -1;
-  {
-    velm::BuildJob local;
-    local.start(layout, rom);
-    auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (child < 0 && Clock::now() < deadline && local.running.load()) {
-      for (const std::string& line : local.snapshot().log) {
-        if (line.rfind("child ", 0) == 0) child = std::stol(line.substr(6));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GT(child, 0);
+  auto local = std::make_unique<velm::BuildJob>();
+  local->start(layout, rom);
+  std::vector<long> pids;
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (pids.size() < 2 && Clock::now() < deadline && local->running.load()) {
+    pids = logged_pids(local->snapshot().log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_TRUE(gone_within(child, std::chrono::seconds(10)));
+  ASSERT_EQ(pids.size(), 2u) << "the tool never logged its child and itself";
+
+  // Should the destructor not end the tool, this ends it so the test fails
+  // rather than hangs.
+  std::atomic<bool> destroyed{false}, rescued{false};
+  std::thread watchdog([&] {
+    auto limit = Clock::now() + std::chrono::seconds(20);
+    while (!destroyed.load() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (destroyed.load()) return;
+    rescued = true;
+    for (long pid : pids) kill(pid_t(pid), SIGKILL);
+  });
+  local.reset();
+  destroyed = true;
+  watchdog.join();
+  EXPECT_FALSE(rescued.load()) << "destroying the job left the tool running";
+  for (long pid : pids) EXPECT_TRUE(gone_within(pid, std::chrono::seconds(10))) << pid;
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// The game panel's ROM buttons in a headless ImGui context: which picker they
+// reach, what the panel says when the desktop has none, and where the choice lands.
+#include "launcher/launcher_file_browser.h"
+#include "launcher/launcher_files.h"
+#include "launcher/launcher_imgui_panels.h"
+#include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_model.h"
+#include "test_support.h"
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kDsPatterns[] = {"*.nds"};
+
+struct Desktop {
+  int status = 1;
+  std::string path;
+  int calls = 0;
+  static int run(void* user, int, const char*, const char* const*, int, const char*, char* out, int out_size) {
+    auto* self = static_cast<Desktop*>(user);
+    ++self->calls;
+    std::snprintf(out, static_cast<size_t>(out_size), "%s", self->path.c_str());
+    return self->status;
+  }
+};
+
+class GamePanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_th_ = g_th;
+    ctx_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 800);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    io.Fonts->AddFontDefault();
+    theme_ = launcher_theme_by_name("velm");
+    g_th = &theme_;
+    model_->rom_patterns = kDsPatterns;
+    model_->rom_pattern_count = 1;
+    g_native_picker_failed = false;
+    launcher_builtin_picker_reset();
+  }
+  void TearDown() override {
+    launcher_desktop_dialog_set_hooks(nullptr);
+    g_native_picker_failed = false;
+    launcher_builtin_picker_reset();
+    ImGui::DestroyContext(ctx_);
+    g_th = saved_th_;
+  }
+  void use_desktop(bool available) {
+    LauncherDesktopDialogHooks hooks{available ? Desktop::run : nullptr, nullptr, &desktop_};
+    launcher_desktop_dialog_set_hooks(&hooks);
+  }
+
+  // One frame of the panel; returns the texts it drew.
+  std::string frame() {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 800));
+    ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::LogToBuffer();
+    draw_game_panel(model_.get(), theme_, false);
+    std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    return text;
+  }
+  // Presses the panel's button labelled `label` as a keyboard user would.
+  void press(const char* label) {
+    ImGuiWindow* card = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string(w->Name).find("/game_") != std::string::npos) card = w;
+    ASSERT_NE(card, nullptr);
+    ImGui::ActivateItemByID(card->GetID(label));
+    frame();
+    frame();
+  }
+
+  std::unique_ptr<LauncherModel> model_ = std::make_unique<LauncherModel>();
+  Desktop desktop_;
+  LauncherTheme theme_{};
+  lngtest::ScratchDir dir_{"game-panel"};
+
+ private:
+  ImGuiContext* ctx_ = nullptr;
+  const LauncherTheme* saved_th_ = nullptr;
+};
+
+TEST_F(GamePanel, WithoutADesktopPickerBothButtonsOpenTheBrowser) {
+  use_desktop(false);
+  const std::string text = frame();
+  EXPECT_NE(text.find("No desktop file picker (zenity/kdialog) found."), std::string::npos) << text;
+  EXPECT_NE(text.find("Browse For ROM (built-in)"), std::string::npos) << text;
+
+  for (const char* button : {"Browse For ROM", "Browse For ROM (built-in)"}) {
+    SCOPED_TRACE(button);
+    press(button);
+    ASSERT_TRUE(launcher_builtin_picker_is_open());
+    const LauncherFileBrowser* b = launcher_builtin_picker_state();
+    EXPECT_STREQ(b->title, "Select ROM");
+    ASSERT_EQ(b->pattern_count, 1);
+    EXPECT_STREQ(b->patterns[0], "*.nds");
+    lngtest::write_file(dir_ / button, "x");
+    builtin_picker_finish((dir_ / button).c_str());
+    EXPECT_EQ(std::string(model_->rom_path), (dir_ / button).string());
+  }
+}
+
+TEST_F(GamePanel, ADesktopPickerThatFailsLeavesTheBuiltInButton) {
+  use_desktop(true);
+  std::string text = frame();
+  EXPECT_EQ(text.find("(built-in)"), std::string::npos) << text;
+  press("Browse For ROM (built-in)");  // not there: nothing happens
+  EXPECT_FALSE(launcher_builtin_picker_is_open());
+
+  desktop_.status = -1;
+  press("Browse For ROM");
+  EXPECT_EQ(desktop_.calls, 1);
+  EXPECT_TRUE(g_native_picker_failed);
+  EXPECT_TRUE(launcher_builtin_picker_is_open());  // this request goes on there
+  builtin_picker_finish(nullptr);
+  text = frame();
+  EXPECT_NE(text.find("The desktop file picker could not run."), std::string::npos) << text;
+  press("Browse For ROM (built-in)");
+  EXPECT_TRUE(launcher_builtin_picker_is_open());
+  EXPECT_EQ(desktop_.calls, 1);
+
+  // The desktop is still asked first by the main button.
+  launcher_builtin_picker_reset();
+  desktop_.status = 1;
+  desktop_.path = "/roms/chosen.nds";
+  press("Browse For ROM");
+  EXPECT_EQ(desktop_.calls, 2);
+  EXPECT_STREQ(model_->rom_path, "/roms/chosen.nds");
+}
+
+}  // namespace

@@ -174,7 +174,9 @@ void draw_running(const BuildStatus& s) {
   ImGui::TextUnformatted(s.step.c_str());
   char percent[16];
   std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(std::floor(100.0f * s.progress)));
+  ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme_color(g_th->accent));
   ImGui::ProgressBar(s.progress, ImVec2(-1, 0), percent);
+  ImGui::PopStyleColor();
   muted_wrapped(running_line(s).c_str());
   ImGui::Dummy(ImVec2(0, 8));
   if (ImGui::Button(tr("Cancel"), ImVec2(140, 34)) && page().job.running.load()) page().job.cancel_run();

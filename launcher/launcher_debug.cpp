@@ -304,8 +304,7 @@ LauncherDebugCommand launcher_debug_parse(const char* command) {
     c.value = launcher_debug_read_int(a);
   } else if (starts_with(command, "size:", &a)) {
     c.kind = LAUNCHER_DEBUG_SIZE;
-    const char* p = a;
-    c.valid = scan_int(p, &c.w) && *p++ == 'x' && scan_int(p, &c.h) && c.w > 0 && c.h > 0;
+    c.valid = launcher_platform_parse_size(a, &c.w, &c.h);
   } else if (starts_with(command, "click:", &a)) {
     c.kind = LAUNCHER_DEBUG_CLICK;
     const char* p = a;

@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 // The window's one browser; the frame layout draws it while it is open.
 LauncherFileBrowser g_picker;
+// The ImGui context (and its frame) the browser was opened in: a browser left
+// open when its window closed must not answer into the next window's model.
+ImGuiContext* s_opened_in = nullptr;
+int s_opened_frame = 0;
 
 const char* tr(const char* text) { return launcher_i18n_text(text); }
 
@@ -403,6 +407,8 @@ int launcher_browser_submit_name(LauncherFileBrowser* b, char* out, size_t out_s
 void open_builtin_picker(LauncherModel* model, const PickRequest* request) {
   const char* game = model && model->has_rom ? model->rom_path : nullptr;
   launcher_browser_open(&g_picker, request, game);
+  s_opened_in = ImGui::GetCurrentContext();
+  s_opened_frame = s_opened_in ? ImGui::GetFrameCount() : 0;
 }
 
 void launcher_builtin_pick_open(const PickRequest* request, LauncherPickResultFn on_done, void* user) {
@@ -427,7 +433,10 @@ void builtin_picker_finish(const char* path) {
   if (on_result) on_result(user, path ? chosen.c_str() : nullptr);
 }
 
-void launcher_builtin_picker_reset() { g_picker = LauncherFileBrowser{}; }
+void launcher_builtin_picker_reset() {
+  g_picker = LauncherFileBrowser{};
+  s_opened_in = nullptr;
+}
 
 bool builtin_picker_matches(const char* path) {
   Patterns p = patterns_of(&g_picker);
@@ -524,6 +533,14 @@ Outcome draw_entries(LauncherFileBrowser& b, const LauncherTheme& theme, char* c
   return outcome;
 }
 
+// A browser opened in another ImGui context belongs to a window that is gone.
+void drop_if_stale() {
+  if (!g_picker.open || !s_opened_in) return;
+  if (s_opened_in != ImGui::GetCurrentContext() || ImGui::GetFrameCount() < s_opened_frame) {
+    launcher_builtin_picker_reset();
+  }
+}
+
 const char* action_label(const LauncherFileBrowser& b) {
   if (b.kind == LAUNCHER_PICK_FOLDER) return tr("Use this folder");
   if (b.kind == LAUNCHER_PICK_SAVE) return b.confirm_overwrite ? tr("Overwrite") : tr("Save here");
@@ -533,6 +550,7 @@ const char* action_label(const LauncherFileBrowser& b) {
 }  // namespace
 
 void draw_builtin_rom_picker_contents(const LauncherTheme& theme, bool in_modal) {
+  drop_if_stale();
   LauncherFileBrowser& b = g_picker;
   if (!b.open) {
     if (in_modal) ImGui::CloseCurrentPopup();
@@ -615,6 +633,7 @@ void draw_builtin_rom_picker_contents(const LauncherTheme& theme, bool in_modal)
 }
 
 void draw_builtin_picker_modal(const LauncherTheme& theme) {
+  drop_if_stale();
   const char* id = "##builtin_picker_modal";
   bool wanted = g_picker.open && !g_picker.embedded;
   bool shown = ImGui::IsPopupOpen(id);

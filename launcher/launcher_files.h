@@ -84,8 +84,10 @@ bool launcher_pick_filter_accepts(const char* path, const char* const* patterns,
 bool launcher_file_picker_selftest();
 
 // Replaces the desktop dialogs, for tests: `run` answers in place of the
-// dialog (null slot: no desktop dialog exists), `warn` in place of the
-// warning box. Null hooks go back to the desktop. The table is copied.
+// dialog, with the chosen path written into `out` (a scratch buffer; the
+// layer cuts it to the caller's size) and the result 1/0/-1; a null `run`
+// means no desktop dialog exists. `warn` stands in for the warning box.
+// Null hooks go back to the desktop. The table is copied.
 struct LauncherDesktopDialogHooks {
   int (*run)(void* user, int kind, const char* title, const char* const* patterns, int pattern_count,
              const char* description, char* out, int out_size);

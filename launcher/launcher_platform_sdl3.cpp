@@ -147,6 +147,10 @@ void launcher_platform_creation_size(int w, int h, int area_w, int area_h, int* 
 }
 
 bool launcher_platform_forced_bounds(const char* text, int* out_w, int* out_h) {
+  return launcher_platform_parse_size(text, out_w, out_h);
+}
+
+bool launcher_platform_parse_size(const char* text, int* out_w, int* out_h) {
   if (!text) return false;
   const char* p = text;
   int w = 0, h = 0;

@@ -34,6 +34,9 @@ void launcher_platform_creation_size(int w, int h, int area_w, int area_h, int* 
 /* The forced usable area from LNG_FORCE_USABLE_BOUNDS; false when unset or invalid. */
 bool launcher_platform_forced_bounds(const char* text, int* out_w, int* out_h);
 
+/* "%dx%d" with both sides positive (window sizes in texts); false otherwise. */
+bool launcher_platform_parse_size(const char* text, int* out_w, int* out_h);
+
 /* The UI scale: the display's (1.0 when not positive), replaced by
  * LNG_FORCE_SCALE's value when that is above 1.0 and at most 4.0. */
 float launcher_platform_scale(float display_scale, const char* forced);

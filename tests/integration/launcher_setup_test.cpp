@@ -2,6 +2,7 @@
 // chosen through the built-in browser, Set Up with the stand-in build tool,
 // cancel, failure, success and PLAY. Drives the real window with its debug
 // script under a private X server.
+#include "install_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "xvfb_display.h"
@@ -59,10 +60,7 @@ class FirstRun : public ::testing::Test {
     fs::create_directories(shots);
     fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
     fs::copy_file(LNG_STAND_IN_BUILD_BIN, root / "LarkmoorBuild");
-    fs::create_directories(root / "assets");
-    for (const char* part : {"fonts", "img"}) {
-      fs::copy(fs::path(LNG_ASSETS_DIR) / part, root / "assets" / part, fs::copy_options::recursive);
-    }
+    lngtest::copy_assets(root);
     fs::create_directories(rom.parent_path());
     fs::copy_file(LNG_TEST_ROM, rom);
     platform_env_set("DISPLAY", g_setup_display->name().c_str());
@@ -100,15 +98,12 @@ class FirstRun : public ::testing::Test {
   }
 
   int finish() {
-    char buffer[4096];
-    int64_t n;
-    while ((n = platform_process_read(launcher, buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
-    int code = -1;
-    platform_process_wait(launcher, &code);
-    platform_process_close(launcher);
+    lngtest::LauncherRun r;
+    lngtest::collect(launcher, &r);
+    output += r.output;
     launcher = nullptr;
     platform_env_set("LNG_SCRIPT", "");
-    return code;
+    return r.code;
   }
 
   int run(const std::string& script) {

@@ -1,4 +1,5 @@
 // The real launcher binary in temporary installations, with the stand-in game.
+#include "install_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -10,10 +11,7 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-struct LauncherRun {
-  int code = -1;
-  std::string output;  // the launcher's standard output and error
-};
+using lngtest::LauncherRun;
 
 class Installation : public ::testing::Test {
  protected:
@@ -40,22 +38,9 @@ class Installation : public ::testing::Test {
     write_file(at / "game" / "built.txt", "0.1\n");
   }
 
+  // Started from elsewhere: the launcher must enter its own folder.
   LauncherRun run(const std::vector<std::string>& args = {}, const fs::path& at = {}) {
-    fs::path home = at.empty() ? root : at;
-    PlatformSpawn spawn;
-    spawn.argv = {(home / "LarkmoorNative").string()};
-    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
-    spawn.output = PLATFORM_OUTPUT_PIPE;
-    spawn.cwd = scratch.path().string();  // the launcher must enter its own folder
-    LauncherRun r;
-    PlatformProcess* p = platform_process_start(spawn, nullptr);
-    if (!p) return r;
-    char buffer[4096];
-    int64_t n;
-    while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r.output.append(buffer, size_t(n));
-    platform_process_wait(p, &r.code);
-    platform_process_close(p);
-    return r;
+    return lngtest::run_launcher(at.empty() ? root : at, args, scratch.path().string());
   }
 
   std::string game_log() { return read_file(root / "logs" / "last-run.log"); }

@@ -1,5 +1,6 @@
 // The real launcher window under a private X server, driven by its debug
 // script, with screenshots checked.
+#include "install_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "xvfb_display.h"
@@ -78,10 +79,7 @@ struct Shot {
   }
 };
 
-struct LauncherRun {
-  int code = -1;
-  std::string output;
-};
+using lngtest::LauncherRun;
 
 class Window : public ::testing::Test {
  protected:
@@ -96,10 +94,7 @@ class Window : public ::testing::Test {
     fs::create_directories(shots);
     fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
     fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / "cobalt_runner");
-    fs::create_directories(root / "assets");
-    for (const char* part : {"fonts", "img"}) {
-      fs::copy(fs::path(LNG_ASSETS_DIR) / part, root / "assets" / part, fs::copy_options::recursive);
-    }
+    lngtest::copy_assets(root);
     write_file(root / "game" / "built.txt", "0.1\n");
     fs::copy_file(LNG_TEST_ROM, root / "game.nds");  // the one ROM this build accepts
     platform_env_set("DISPLAY", g_display->name().c_str());
@@ -115,19 +110,7 @@ class Window : public ::testing::Test {
 
   LauncherRun run(const std::string& script, const std::vector<std::string>& args = {}) {
     platform_env_set("LNG_SCRIPT", script.c_str());
-    PlatformSpawn spawn;
-    spawn.argv = {(root / "LarkmoorNative").string()};
-    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
-    spawn.output = PLATFORM_OUTPUT_PIPE;
-    spawn.job = true;
-    LauncherRun r;
-    PlatformProcess* p = platform_process_start(spawn, nullptr);
-    if (!p) return r;
-    char buffer[4096];
-    int64_t n;
-    while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r.output.append(buffer, size_t(n));
-    platform_process_wait(p, &r.code);
-    platform_process_close(p);
+    LauncherRun r = lngtest::run_launcher(root, args);
     platform_env_set("LNG_SCRIPT", "");
     return r;
   }

@@ -1,0 +1,50 @@
+// Shared by the tests that run the real launcher in temporary installations.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lngtest {
+
+struct LauncherRun {
+  int code = -1;
+  std::string output;  // standard output and error together
+};
+
+// Reads everything a started program prints, waits for it and releases it.
+inline void collect(PlatformProcess* p, LauncherRun* r) {
+  char buffer[4096];
+  int64_t n;
+  while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r->output.append(buffer, size_t(n));
+  platform_process_wait(p, &r->code);
+  platform_process_close(p);
+}
+
+// Runs the launcher of the installation at `root` with `args`, from `cwd`
+// (empty: this process's folder), as a job so nothing it starts outlives it.
+inline LauncherRun run_launcher(const std::filesystem::path& root, const std::vector<std::string>& args,
+                                const std::string& cwd = {}) {
+  PlatformSpawn spawn;
+  spawn.argv = {(root / "LarkmoorNative").string()};
+  spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+  spawn.output = PLATFORM_OUTPUT_PIPE;
+  spawn.cwd = cwd;
+  spawn.job = true;
+  LauncherRun r;
+  if (PlatformProcess* p = platform_process_start(spawn, nullptr)) collect(p, &r);
+  return r;
+}
+
+// The window's fonts and pictures, as the build made them.
+inline void copy_assets(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "assets");
+  for (const char* part : {"fonts", "img"}) {
+    std::filesystem::copy(std::filesystem::path(LNG_ASSETS_DIR) / part, root / "assets" / part,
+                          std::filesystem::copy_options::recursive);
+  }
+}
+
+}  // namespace lngtest

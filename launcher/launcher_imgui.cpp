@@ -11,6 +11,7 @@
 
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_debug.h"
+#include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
@@ -511,6 +512,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_boot_timing_mark("vk:action_requested");
   launcher_boot_timing_mark("vk:input_closed");
   free_textures();
+  launcher_builtin_picker_reset();  // a browser left open belongs to this window only
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();

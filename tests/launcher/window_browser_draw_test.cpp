@@ -303,4 +303,24 @@ TEST_F(BrowserWindow, ALongFolderStaysUsableByKeyboard) {
   EXPECT_EQ(std::string(state().selection), (dir_ / "rom2999.nds").string());
 }
 
+TEST_F(BrowserWindow, ABrowserLeftOpenByAClosedWindowNeverAnswers) {
+  open(LAUNCHER_PICK_OPEN, dir_.path());
+  frames(3);
+  ASSERT_TRUE(modal_showing());
+  // The window closes with the browser open; the next one starts afresh.
+  ImGuiContext* next = ImGui::CreateContext(ImGui::GetIO().Fonts);
+  ImGuiContext* old = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(next);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(1280, 800);
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+  frame();
+  EXPECT_FALSE(launcher_builtin_picker_is_open());
+  EXPECT_FALSE(modal_showing());
+  EXPECT_TRUE(answers_.got.empty());
+  ImGui::DestroyContext(next);
+  ImGui::SetCurrentContext(old);
+}
+
 }  // namespace

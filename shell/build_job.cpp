@@ -159,16 +159,39 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
     if (cancel.load()) platform_process_kill(process);
   }
 
+  // The lock is taken once per chunk rather than once per line, and given
+  // up between reads, so a flood of output cannot keep the UI's snapshot
+  // waiting. Listing the C sources for the compile step can take a while on
+  // a big build, so that happens outside the lock too.
+  fs::path work_dir;
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    work_dir = progress.work_dir;
+  }
+  std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  auto handle = [&](std::string_view line) {
+    if (line == "[step] compile") {
+      lock.unlock();
+      SourceSizes scanned = scan_sources(work_dir);
+      lock.lock();
+      take_locked(line, &scanned);
+    } else {
+      take_locked(line, nullptr);
+    }
+  };
   larkbuild::LineSplitter splitter;
-  auto handle = [this](std::string_view line) { take(line); };
   char buffer[4096];
   int64_t n;
   while ((n = platform_process_read(process, buffer, sizeof buffer)) > 0) {
     log.write(buffer, std::streamsize(n));
     log.flush();
+    lock.lock();
     splitter.feed(buffer, size_t(n), handle);
+    lock.unlock();
   }
+  lock.lock();
   splitter.finish(handle);
+  lock.unlock();
 
   int exit_code = 1;
   if (!platform_process_wait(process, &exit_code)) exit_code = 1;
@@ -182,8 +205,12 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
 
 void BuildJob::take(std::string_view line) {
   std::lock_guard<std::mutex> guard(mutex);
+  take_locked(line, nullptr);
+}
+
+void BuildJob::take_locked(std::string_view line, SourceSizes* scanned) {
   bool was_compiling = progress.step == "compile";
-  progress.line(line, status);
+  progress.line(line, status, scanned);
   if (!was_compiling && progress.step == "compile") {
     compile_started = std::chrono::steady_clock::now();
   }

@@ -65,6 +65,9 @@ class BuildJob {
   // process group. Its own lock: the cancel never waits for `mutex`.
   std::mutex process_lock_;
   PlatformProcess* process_ = nullptr;
+
+  // take() with `mutex` already held.
+  void take_locked(std::string_view line, SourceSizes* scanned);
 };
 
 // The build tool's two command lines (argument vectors, program first).

@@ -28,9 +28,14 @@ bool take_prefix(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
+// Keeps the newest `cap` lines; the oldest string's storage is reused.
 void push_capped(std::vector<std::string>& lines, std::string_view line, size_t cap) {
-  lines.emplace_back(line);
-  if (lines.size() > cap) lines.erase(lines.begin());
+  if (lines.size() < cap) {
+    lines.emplace_back(line);
+    return;
+  }
+  std::rotate(lines.begin(), lines.begin() + 1, lines.end());
+  lines.back().assign(line);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -83,20 +88,28 @@ const StepRange* BuildProgress::range(std::string_view name) {
   return nullptr;
 }
 
-void BuildProgress::line(std::string_view text, BuildStatus& status) {
+void BuildProgress::line(std::string_view text, BuildStatus& status, SourceSizes* scanned) {
   std::string_view rest = text;
-  if (take_prefix(rest, "[step] ")) {
-    step = std::string(rest);
+  if (text.empty() || text[0] != '[') {
+    push_capped(tail, text, kTailLines);  // most of a build's output
+  } else if (take_prefix(rest, "[step] ")) {
+    step.assign(rest);
     if (const StepRange* row = range(step)) {
       status.step = row->caption;
       status.detail.clear();
       status.progress = std::max(status.progress, row->from);
-      if (step == "compile") load_sizes();
+      if (step == "compile") {
+        if (scanned) {
+          load_sizes(std::move(*scanned));
+        } else {
+          load_sizes();
+        }
+      }
     }
   } else if (take_prefix(rest, "[progress] ")) {
     progress(rest, status);
   } else if (take_prefix(rest, "[error] ")) {
-    status.error = std::string(rest);
+    status.error.assign(rest);
   } else if (take_prefix(rest, "[log] ")) {
     push_capped(status.log, rest, kLogLines);
   } else if (take_prefix(rest, "[done]")) {
@@ -125,9 +138,9 @@ void BuildProgress::progress(std::string_view text, BuildStatus& status) {
     detail.replace(slash, 1, " of ");
     status.detail = detail + " MB";
   } else if (step == "recompile") {
-    status.detail = std::string(rest.substr(0, rest.find(' ')));
+    status.detail.assign(rest.substr(0, rest.find(' ')));
   } else if (step == "compile") {
-    status.detail = std::string(rest);
+    status.detail.assign(rest);
     if (weighted == -1) weighted = total >= double(sizes.size()) ? 1 : 0;
     if (weighted == 1) {
       // Each line counts the file it names once, by its size; the sources the
@@ -146,9 +159,8 @@ void BuildProgress::progress(std::string_view text, BuildStatus& status) {
   status.progress = std::max(status.progress, value);
 }
 
-void BuildProgress::load_sizes() {
-  sizes.clear();
-  total_bytes = 0;
+SourceSizes scan_sources(const fs::path& work_dir) {
+  SourceSizes out;
   for (const char* folder : {"recomp", "gen"}) {
     std::error_code ec;
     fs::directory_iterator it(work_dir / folder, ec);
@@ -160,10 +172,18 @@ void BuildProgress::load_sizes() {
       if (size_ec) continue;
       // The same name in both folders: the later one's size is looked up,
       // but both are compiled, so both count towards the total.
-      sizes[utf8_name(path)] = size;
-      total_bytes += size;
+      out.sizes[utf8_name(path)] = size;
+      out.total_bytes += size;
     }
   }
+  return out;
+}
+
+void BuildProgress::load_sizes() { load_sizes(scan_sources(work_dir)); }
+
+void BuildProgress::load_sizes(SourceSizes scanned) {
+  sizes = std::move(scanned.sizes);
+  total_bytes = scanned.total_bytes;
   done_bytes = 0;
   weighted = -1;
 }

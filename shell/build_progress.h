@@ -32,6 +32,17 @@ struct BuildStatus {
   std::string note;    // e.g. the notice after a cancel
 };
 
+// The C sources in a build folder: file name -> bytes, and the sum of every
+// file found (a name in both folders counts twice there).
+struct SourceSizes {
+  std::map<std::string, uint64_t> sizes;
+  uint64_t total_bytes = 0;
+};
+
+// Lists the ".c" files directly in work_dir/"recomp" and then work_dir/"gen";
+// a missing or unreadable folder lists nothing.
+SourceSizes scan_sources(const std::filesystem::path& work_dir);
+
 struct StepRange {
   const char* name;     // as the tool prints it after "[step] "
   const char* caption;  // what the page shows
@@ -51,12 +62,16 @@ struct BuildProgress {
   float compile_fraction = 0;      // share of the compile step done, 0..1
   std::vector<std::string> tail;   // last lines that matched no prefix
 
-  // One output line of the build tool, without its line ending.
-  void line(std::string_view text, BuildStatus& status);
+  // One output line of the build tool, without its line ending. `scanned`,
+  // when given for a "[step] compile" line, are the sources already listed,
+  // so a caller can list them without holding its lock.
+  void line(std::string_view text, BuildStatus& status, SourceSizes* scanned = nullptr);
   // The text after "[progress] ": "done/total", optionally " rest".
   void progress(std::string_view text, BuildStatus& status);
-  // Rescans the C sources under work_dir/"recomp" and work_dir/"gen".
+  // Rescans the C sources of work_dir and starts the weighting afresh.
   void load_sizes();
+  // The same with sources already listed.
+  void load_sizes(SourceSizes scanned);
   // The step table row for a name (exact, case-sensitive), or null.
   static const StepRange* range(std::string_view name);
 };

@@ -11,11 +11,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <chrono>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -78,7 +77,9 @@ std::vector<long> logged_pids(const std::vector<std::string>& log) {
   std::vector<long> pids;
   for (const std::string& line : log) {
     for (std::string word : {"pid ", "child "}) {
-      if (line.rfind(word, 0) == 0) pids.push_back(std::stol(line.substr(word.size())));
+      if (line.rfind(word, 0) != 0) continue;
+      long pid = std::strtol(line.c_str() + word.size(), nullptr, 10);
+      if (pid > 1) pids.push_back(pid);  // never 0 or -1: kill() would take those as groups
     }
   }
   return pids;
@@ -141,7 +142,7 @@ class BuildJobTest : public ::testing::Test {
     auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline && job.running.load()) {
       for (const std::string& line : job.snapshot().log) {
-        if (line.rfind(word + " ", 0) == 0) return std::stol(line.substr(word.size() + 1));
+        if (line.rfind(word + " ", 0) == 0) return std::strtol(line.c_str() + word.size() + 1, nullptr, 10);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -208,6 +209,15 @@ TEST_F(BuildJobTest, SuccessInstallsTheGameAndLogsEveryByte) {
   EXPECT_EQ(commands(), expected);
   EXPECT_EQ(commands().back().size(), 18u);
 
+  {
+    std::lock_guard<std::mutex> guard(job.mutex);
+    EXPECT_GT(job.compile_started, job.started);  // noted when the compile step began
+    // The twelve sources the stand-in writes, weighted by size to the end.
+    EXPECT_EQ(job.progress.sizes.size(), 12u);
+    EXPECT_EQ(job.progress.total_bytes, 176000u);
+    EXPECT_EQ(job.progress.weighted, 1);
+    EXPECT_FLOAT_EQ(job.progress.compile_fraction, 1.0f);
+  }
   EXPECT_EQ(lngtest::read_file(layout.game_exe), lngtest::read_file(game));
   std::string transcript = lngtest::read_file(dir / "record" / "transcript.bin");
   EXPECT_NE(transcript.find("[step] compile\n"), std::string::npos);
@@ -264,8 +274,15 @@ TEST_F(BuildJobTest, CancelDuringPackStopsTheToolAndTheNextStartBeginsWithPack) 
   job.start(layout, rom);
   long pid = wait_for_logged("pid");
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(job.snapshot().state, velm::kBuildRunning);
-  EXPECT_EQ(job.snapshot().step, "Downloading the compiler");
+  velm::BuildStatus running = job.snapshot();
+  EXPECT_EQ(running.state, velm::kBuildRunning);
+  EXPECT_EQ(running.step, "Downloading the compiler");
+  EXPECT_GT(running.elapsed, 0);  // a running snapshot carries its times
+  EXPECT_EQ(running.eta, -1);
+  // The log is written as the output comes, not when the tool ends.
+  std::string printed = lngtest::read_file(dir / "record" / "transcript.bin");
+  ASSERT_NE(printed.find("[log] pid"), std::string::npos);
+  EXPECT_EQ(lngtest::read_file(layout.build_dir / "logs" / "setup.log"), printed);
   job.cancel_run();
   velm::BuildStatus st = finish();
   EXPECT_EQ(st.state, velm::kBuildIdle);
@@ -317,7 +334,20 @@ TEST_F(BuildJobTest, StartWhileRunningDoesNothing) {
   ASSERT_GT(pid, 0);
   velm::Layout other = layout;
   other.build_tool = dir / "another tool";
-  job.start(other, "other.nds");
+  // On a helper thread, so a start that waits for the run fails the test
+  // instead of hanging it.
+  std::atomic<bool> returned{false};
+  std::thread ui([&] {
+    job.start(other, "other.nds");
+    returned = true;
+  });
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!returned.load() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!returned.load()) {
+    ADD_FAILURE() << "start waited for the run in progress";
+    job.cancel_run();
+  }
+  ui.join();
   velm::BuildStatus st = job.snapshot();
   EXPECT_EQ(st.state, velm::kBuildRunning);
   EXPECT_EQ(st.log, (std::vector<std::string>{"pid " + std::to_string(pid)}));  // not reset

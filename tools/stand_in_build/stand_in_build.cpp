@@ -12,7 +12,8 @@
 //   STAND_IN_BUILD_SCENARIO  what happens (default normal):
 //     normal           both commands succeed at once
 //     paced            both succeed, slowly enough to watch (about 30 s)
-//     fail_with_error  "[log] " lines, an "[error] " line, exit code 1
+//     fail_with_error  "[log] " lines, an "[error] " line without a line
+//                      ending, exit code 1
 //     fail_silent      plain lines only, exit code 2
 //     hang             prints a step and its process id, then never ends
 //     child            also starts a copy of itself that never ends and
@@ -69,9 +70,10 @@ void write_all(int fd, const char* data, size_t size) {
   }
 }
 
+// The transcript first: whoever has read a piece can find it there.
 void emit(const std::string& bytes) {
-  write_all(1, bytes.data(), bytes.size());
   if (s_transcript >= 0) write_all(s_transcript, bytes.data(), bytes.size());
+  write_all(1, bytes.data(), bytes.size());
 }
 
 void say(const std::string& line) { emit(line + "\n"); }
@@ -235,7 +237,8 @@ void fail_with_error() {
   say("[log] reading the ROM header");
   say("[log] overlay 3: checksum mismatch");
   say("cobalt_recompile: giving up");
-  say("[error] The ROM could not be recompiled (overlay 3 is damaged)");
+  // Cut off as if the tool died mid-print: the last line has no ending.
+  emit("[error] The ROM could not be recompiled (overlay 3 is damaged)");
   std::exit(1);
 }
 
@@ -290,12 +293,12 @@ void stream_file(const std::string& path) {
 // progress, some log lines, a few CR LF endings.
 void generate_flood(double megabytes) {
   const size_t total = size_t(megabytes * 1048576);
-  std::string block;
+  std::string block = "[step] compile\n";
   size_t written = 0;
   for (size_t i = 0; written < total; ++i) {
     std::string name = "funcs_" + std::to_string(i % 5000) + ".c";
     switch (i % 8) {
-      case 0: block += "[step] compile\n"; break;
+      case 0: block += "cc1: warning: " + name + ": ignoring '#pragma ds'\n"; break;
       case 1: case 4: block += "[progress] " + std::to_string(i % 5000) + "/5000 " + name + "\n"; break;
       case 2: block += "gcc -O2 -fno-strict-aliasing -Igen -Irecomp -c " + name + " -o " + name + ".o\n"; break;
       case 3: block += "[log] compiled " + name + " in 0.4 s\r\n"; break;

@@ -7,6 +7,11 @@
 #include <system_error>
 
 namespace velm {
+
+namespace {
+constexpr size_t kReadChunk = 64 * 1024;
+}  // namespace
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,13 +185,16 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
     }
   };
   larkbuild::LineSplitter splitter;
-  char buffer[4096];
+  // Up to a full pipe per read: a flood of output then costs a few system
+  // calls per 64 KiB instead of per 4 KiB, and the log is still flushed
+  // after every read.
+  std::vector<char> buffer(kReadChunk);
   int64_t n;
-  while ((n = platform_process_read(process, buffer, sizeof buffer)) > 0) {
-    log.write(buffer, std::streamsize(n));
+  while ((n = platform_process_read(process, buffer.data(), buffer.size())) > 0) {
+    log.write(buffer.data(), std::streamsize(n));
     log.flush();
     lock.lock();
-    splitter.feed(buffer, size_t(n), handle);
+    splitter.feed(buffer.data(), size_t(n), handle);
     lock.unlock();
   }
   lock.lock();

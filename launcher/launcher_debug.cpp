@@ -2,6 +2,7 @@
 // (pages, captures, input, waits, screenshots, quit), and screenshots of the
 // current GL read buffer as PNG.
 #include "launcher/launcher_debug.h"
+#include "launcher/launcher_utf8_file.h"
 
 #include "launcher/launcher_debug_internal.h"
 #include "launcher/launcher_model.h"
@@ -14,10 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 // stb_image_write is compiled here with internal linkage so that tests and other
 // modules can carry their own copy. Its own warnings are not ours.
@@ -163,22 +160,7 @@ void resize(LauncherPlatform* platform, int w, int h) {
   launcher_platform_refresh_metrics(platform);
 }
 
-// Paths are UTF-8; only the Windows C library needs them as UTF-16.
-FILE* open_for_writing(const char* path) {
-#ifdef _WIN32
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (n <= 0) return nullptr;
-  wchar_t* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * size_t(n)));
-  if (!wide) return nullptr;
-  FILE* f = nullptr;
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, n) == n)
-    f = _wfopen(wide, L"wb");
-  std::free(wide);
-  return f;
-#else
-  return std::fopen(path, "wb");
-#endif
-}
+FILE* open_for_writing(const char* path) { return launcher_fopen_utf8(path, "wb"); }
 
 bool write_whole_file(const char* path, const unsigned char* data, size_t size) {
   FILE* f = open_for_writing(path);

@@ -1,14 +1,11 @@
 // Picture files to RGBA pixels and OpenGL textures.
 #include "launcher/launcher_gl.h"
+#include "launcher/launcher_utf8_file.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 // stb_image is compiled here with internal linkage, so a test or another module can
 // carry its own copy without clashing symbols. Its own warnings are not ours.
@@ -33,22 +30,7 @@
 
 namespace {
 
-// Paths are UTF-8; only the Windows C library needs them as UTF-16.
-FILE* open_for_reading(const char* path) {
-#ifdef _WIN32
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (n <= 0) return nullptr;
-  wchar_t* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * size_t(n)));
-  if (!wide) return nullptr;
-  FILE* f = nullptr;
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, n) == n)
-    f = _wfopen(wide, L"rb");
-  std::free(wide);
-  return f;
-#else
-  return std::fopen(path, "rb");
-#endif
-}
+FILE* open_for_reading(const char* path) { return launcher_fopen_utf8(path, "rb"); }
 
 // Drops errors left by earlier calls so that a check after our own calls sees ours.
 void clear_gl_errors() {

@@ -246,7 +246,15 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme& theme, bool fill) {
   float avail_h = ImGui::GetContentRegionAvail().y;
   if (velm_ui_begin_card("game", 0, fill)) {
     float u = ImGui::GetContentRegionAvail().x;
-    float art_h = std::clamp(avail_h - 198.0f, 248.0f, 368.0f);
+    bool no_desktop = !launcher_native_dialog_available();
+    bool fallback = no_desktop || g_native_picker_failed;
+    // The art gets what the rows under it and the card's own padding leave,
+    // the built-in browser's note and button included, so the card does not
+    // scroll in the default window.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float budget = 198.0f + 2.0f * style.WindowPadding.y +
+                   (fallback ? ImGui::GetTextLineHeightWithSpacing() + 28.0f + style.ItemSpacing.y : 0.0f);
+    float art_h = std::clamp(avail_h - budget, 248.0f, 368.0f);
     draw_art(u, art_h, theme);
     draw_status_line(m, u, theme);
     ImGui::Dummy(ImVec2(0, 10));
@@ -256,8 +264,7 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme& theme, bool fill) {
     std::string kind = kind_word(m);
     std::snprintf(label, sizeof label, "%s %s", tr("Browse For"), kind.c_str());
     if (ImGui::Button(label, ImVec2(u, 34))) pick_game_file(m, false);
-    bool no_desktop = !launcher_native_dialog_available();
-    if (no_desktop || g_native_picker_failed) {
+    if (fallback) {
       ImGui::TextColored(theme_color(theme.text_muted), "%s",
                          no_desktop ? tr("No desktop file picker (zenity/kdialog) found.")
                                     : tr("The desktop file picker could not run."));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "headless_imgui.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -70,25 +72,9 @@ float max_y(const std::vector<ImDrawVert>& v) {
   return m;
 }
 
-// A headless ImGui context with the built-in font and one window filling the display.
-class Headless : public ::testing::Test {
+// The headless context with one window filling the display.
+class Headless : public HeadlessImGui {
  protected:
-  void SetUp() override {
-    saved_th_ = g_th;
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800, 600);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    io.Fonts->AddFontDefault();
-    velm_ = launcher_theme_by_name("velm");
-    g_th = &velm_;
-  }
-  void TearDown() override {
-    ImGui::DestroyContext(ctx_);
-    g_th = saved_th_;
-  }
 
   void begin_frame() {
     ImGui::NewFrame();
@@ -100,10 +86,6 @@ class Headless : public ::testing::Test {
     ImGui::End();
     ImGui::Render();
   }
-
-  ImGuiContext* ctx_ = nullptr;
-  const LauncherTheme* saved_th_ = nullptr;
-  LauncherTheme velm_{};
 };
 
 // ---- neon_cta -------------------------------------------------------------
@@ -159,13 +141,13 @@ TEST_F(NeonCta, ClickCountsOnlyWhileEnabled) {
 }
 
 TEST_F(NeonCta, HoverStrengthensGlowAndBorder) {
-  const auto alpha = [&](float mul) { return alpha_of(packed(velm_.accent, mul)); };
+  const auto alpha = [&](float mul) { return alpha_of(packed(theme_.accent, mul)); };
   const Frame idle = frame(true);
   mouse_to(ImVec2(idle.min.x + 20, idle.min.y + 20));
   const Frame hovered = frame(true);
 
-  const std::set<unsigned> a_idle = idle.verts.alphas_in(velm_.accent);
-  const std::set<unsigned> a_hover = hovered.verts.alphas_in(velm_.accent);
+  const std::set<unsigned> a_idle = idle.verts.alphas_in(theme_.accent);
+  const std::set<unsigned> a_hover = hovered.verts.alphas_in(theme_.accent);
   // Six glow rings, the innermost at the full strength.
   std::set<unsigned> rings;
   for (unsigned a : a_idle)
@@ -182,8 +164,8 @@ TEST_F(NeonCta, HoverStrengthensGlowAndBorder) {
   EXPECT_FALSE(a_hover.count(alpha(0.5f)));
 
   // The glow lies around the body: its outermost ring reaches 12 px out.
-  EXPECT_NEAR(min_x(idle.verts.in(velm_.accent)), idle.min.x - 12.0f, 1.0f);
-  EXPECT_NEAR(max_y(idle.verts.in(velm_.accent)), idle.max.y + 12.0f, 1.0f);
+  EXPECT_NEAR(min_x(idle.verts.in(theme_.accent)), idle.min.x - 12.0f, 1.0f);
+  EXPECT_NEAR(max_y(idle.verts.in(theme_.accent)), idle.max.y + 12.0f, 1.0f);
 }
 
 TEST_F(NeonCta, DisabledButtonIsDimmedAndIgnoresHover) {
@@ -191,23 +173,23 @@ TEST_F(NeonCta, DisabledButtonIsDimmedAndIgnoresHover) {
   mouse_to(ImVec2(first.min.x + 20, first.min.y + 20), false);
   const Frame hovered = frame(false);
   const float dim = ImGui::GetStyle().DisabledAlpha;
-  const std::set<unsigned> accent = hovered.verts.alphas_in(velm_.accent);
-  EXPECT_TRUE(accent.count(alpha_of(packed(velm_.accent, 0.10f * dim))));
-  EXPECT_FALSE(accent.count(alpha_of(packed(velm_.accent, 0.16f * dim))));
-  EXPECT_TRUE(accent.count(alpha_of(packed(velm_.accent, 0.5f * dim))));
-  EXPECT_TRUE(hovered.verts.alphas_in(velm_.accent_deep).count(alpha_of(packed(velm_.accent_deep, dim))));
-  EXPECT_TRUE(hovered.verts.alphas_in(velm_.on_accent).count(alpha_of(packed(velm_.on_accent, dim))));
+  const std::set<unsigned> accent = hovered.verts.alphas_in(theme_.accent);
+  EXPECT_TRUE(accent.count(alpha_of(packed(theme_.accent, 0.10f * dim))));
+  EXPECT_FALSE(accent.count(alpha_of(packed(theme_.accent, 0.16f * dim))));
+  EXPECT_TRUE(accent.count(alpha_of(packed(theme_.accent, 0.5f * dim))));
+  EXPECT_TRUE(hovered.verts.alphas_in(theme_.accent_deep).count(alpha_of(packed(theme_.accent_deep, dim))));
+  EXPECT_TRUE(hovered.verts.alphas_in(theme_.on_accent).count(alpha_of(packed(theme_.on_accent, dim))));
 }
 
 TEST_F(NeonCta, FocusRingOnlyWithKeyboardFocus) {
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   const Frame plain = frame(true);
-  EXPECT_TRUE(plain.verts.in(velm_.focus).empty());
+  EXPECT_TRUE(plain.verts.in(theme_.focus).empty());
 
   key(ImGuiKey_Tab, true);
   key(ImGuiKey_Tab, false);
   const Frame focused = frame(true);
-  const auto ring = focused.verts.in(velm_.focus);
+  const auto ring = focused.verts.in(theme_.focus);
   ASSERT_FALSE(ring.empty());
   // Grown 2 px around the body, 2.5 px thick.
   EXPECT_NEAR(min_x(ring), focused.min.x - 2.0f, 2.0f);
@@ -223,7 +205,7 @@ TEST_F(NeonCta, FocusRingOnlyWithKeyboardFocus) {
   mouse_to(ImVec2(focused.min.x + 5, focused.min.y + 5));
   mouse_button(true);
   EXPECT_TRUE(mouse_button(false).pressed);
-  EXPECT_TRUE(frame(true).verts.in(velm_.focus).empty());
+  EXPECT_TRUE(frame(true).verts.in(theme_.focus).empty());
 }
 
 TEST_F(NeonCta, LabelAndIconAreCentredTogether) {
@@ -236,7 +218,7 @@ TEST_F(NeonCta, LabelAndIconAreCentredTogether) {
   for (bool icon : {false, true}) {
     SCOPED_TRACE(icon ? "with icon" : "label only");
     const Frame f = frame(true, icon);
-    const auto ink = f.verts.in(velm_.on_accent);
+    const auto ink = f.verts.in(theme_.on_accent);
     ASSERT_FALSE(ink.empty());
     const float centre = (f.min.x + f.max.x) / 2;
     const float run = label_w + (icon ? 11.0f + 10.0f : 0.0f);
@@ -283,7 +265,7 @@ TEST_F(Headless, StateMarkDrawsInTheGivenThemeAndTakesOneLineSquare) {
     const auto drawn = v.in(ok ? nds.good : nds.warn);
     ASSERT_FALSE(drawn.empty());
     EXPECT_TRUE(v.in(ok ? nds.warn : nds.good).empty());
-    EXPECT_TRUE(v.in(velm_.good).empty());
+    EXPECT_TRUE(v.in(theme_.good).empty());
     EXPECT_GE(min_x(drawn), p.x);
     EXPECT_LE(max_x(drawn), p.x + s);
     EXPECT_GE(min_y(drawn), p.y);
@@ -335,7 +317,7 @@ TEST_F(Eyebrow, LettersAreSpacedAndTheLayoutAdvancesOneLinePlusSpacing) {
   // The item's own spacing, then ImGui's vertical spacing.
   EXPECT_EQ(ab.advance_y, s + 2 * spacing);
   // The bar at the left edge, the letters within the item.
-  const auto ink = ab.verts.in(velm_.highlight);
+  const auto ink = ab.verts.in(theme_.highlight);
   ASSERT_FALSE(ink.empty());
   EXPECT_NEAR(min_x(ink), ab.start.x, 1.0f);
   EXPECT_LE(max_x(ink), ab.start.x + ab.item.x + 1.0f);
@@ -343,11 +325,11 @@ TEST_F(Eyebrow, LettersAreSpacedAndTheLayoutAdvancesOneLinePlusSpacing) {
 
 TEST_F(Eyebrow, DrawsInTheThemeHighlightOrTheDefaultOneWithoutTheme) {
   const LauncherTheme fallback = launcher_theme_by_name(nullptr);
-  EXPECT_FALSE(draw(eyebrow_tracked, "SAVES").verts.in(velm_.highlight).empty());
+  EXPECT_FALSE(draw(eyebrow_tracked, "SAVES").verts.in(theme_.highlight).empty());
   g_th = nullptr;
   const Drawn d = draw(eyebrow_tracked, "SAVES");
   EXPECT_FALSE(d.verts.in(fallback.highlight).empty());
-  EXPECT_TRUE(d.verts.in(velm_.highlight).empty());
+  EXPECT_TRUE(d.verts.in(theme_.highlight).empty());
 }
 
 TEST_F(Eyebrow, HeadingIsTheTrackedLabelOfItsText) {
@@ -517,13 +499,13 @@ TEST_F(Background, GradientSplitsAtFortyTwoPercentUnderATopGlow) {
   const Painted p = paint(pos, ImVec2(400, 300));
   const float split = 20 + 0.42f * 300;
   EXPECT_GE(p.bg.v.size(), 12u);  // two gradient rectangles and the glow
-  EXPECT_TRUE(p.bg.has(velm_.bg, 20.0f));
-  EXPECT_TRUE(p.bg.has(velm_.bg_mid, split));
-  EXPECT_TRUE(p.bg.has(velm_.bg, 320.0f));
-  EXPECT_FALSE(p.bg.has(velm_.bg_mid, 20.0f));
-  EXPECT_FALSE(p.bg.has(velm_.bg_mid, 320.0f));
-  EXPECT_TRUE(p.bg.has(velm_.accent, 20.0f, 0.1f));
-  EXPECT_TRUE(p.bg.has(velm_.accent, 110.0f, 0.0f));
+  EXPECT_TRUE(p.bg.has(theme_.bg, 20.0f));
+  EXPECT_TRUE(p.bg.has(theme_.bg_mid, split));
+  EXPECT_TRUE(p.bg.has(theme_.bg, 320.0f));
+  EXPECT_FALSE(p.bg.has(theme_.bg_mid, 20.0f));
+  EXPECT_FALSE(p.bg.has(theme_.bg_mid, 320.0f));
+  EXPECT_TRUE(p.bg.has(theme_.accent, 20.0f, 0.1f));
+  EXPECT_TRUE(p.bg.has(theme_.accent, 110.0f, 0.0f));
   EXPECT_EQ(min_x(p.bg.v), 10.0f);
   EXPECT_EQ(max_x(p.bg.v), 410.0f);
   EXPECT_TRUE(p.fg.v.empty());  // velm has no scanlines
@@ -537,7 +519,7 @@ TEST_F(Background, ScanlinesEveryThirdPixelWhenTheThemeHasThem) {
     const char* what;
     bool lines;
   };
-  const Case cases[] = {{&velm_, "velm", false}, {&def, "default", true}, {&nes, "nes", true}, {nullptr, "none", true}};
+  const Case cases[] = {{&theme_, "velm", false}, {&def, "default", true}, {&nes, "nes", true}, {nullptr, "none", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_th = c.theme;
@@ -634,7 +616,7 @@ TEST_F(Headless, CardHeightFollowsContentOrFillsTheRegion) {
 
 TEST_F(Headless, CardBackgroundIsThePanelColourInsideOnly) {
   const LauncherTheme fallback = launcher_theme_by_name(nullptr);
-  for (const LauncherTheme* th : {static_cast<const LauncherTheme*>(&velm_), static_cast<const LauncherTheme*>(nullptr)}) {
+  for (const LauncherTheme* th : {static_cast<const LauncherTheme*>(&theme_), static_cast<const LauncherTheme*>(nullptr)}) {
     g_th = th;
     const LauncherTheme& want = th ? *th : fallback;
     begin_frame();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "headless_imgui.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -28,26 +30,15 @@ struct Answers {
   }
 };
 
-class BrowserWindow : public ::testing::Test {
+class BrowserWindow : public HeadlessImGui {
  protected:
   void SetUp() override {
-    saved_th_ = g_th;
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    io.Fonts->AddFontDefault();
-    theme_ = launcher_theme_by_name("velm");
-    g_th = &theme_;
+    open_context(ImVec2(1280, 800), true);
     launcher_builtin_picker_reset();
   }
   void TearDown() override {
     launcher_builtin_picker_reset();
-    ImGui::DestroyContext(ctx_);
-    g_th = saved_th_;
+    close_context();
   }
 
   // One frame as the window draws it: the page's window, then the modal.
@@ -117,11 +108,6 @@ class BrowserWindow : public ::testing::Test {
 
   lngtest::ScratchDir dir_{"browser-draw"};
   Answers answers_;
-  LauncherTheme theme_{};
-
- private:
-  ImGuiContext* ctx_ = nullptr;
-  const LauncherTheme* saved_th_ = nullptr;
 };
 
 // The scripted end-to-end runs depend on this: the name field has the focus

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "headless_imgui.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,19 +34,10 @@ struct Desktop {
   }
 };
 
-class GamePanel : public ::testing::Test {
+class GamePanel : public HeadlessImGui {
  protected:
   void SetUp() override {
-    saved_th_ = g_th;
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    io.Fonts->AddFontDefault();
-    theme_ = launcher_theme_by_name("velm");
-    g_th = &theme_;
+    open_context(ImVec2(1280, 800));
     model_->rom_patterns = kDsPatterns;
     model_->rom_pattern_count = 1;
     g_native_picker_failed = false;
@@ -54,8 +47,7 @@ class GamePanel : public ::testing::Test {
     launcher_desktop_dialog_set_hooks(nullptr);
     g_native_picker_failed = false;
     launcher_builtin_picker_reset();
-    ImGui::DestroyContext(ctx_);
-    g_th = saved_th_;
+    close_context();
   }
   void use_desktop(bool available) {
     LauncherDesktopDialogHooks hooks{available ? Desktop::run : nullptr, nullptr, &desktop_};
@@ -89,12 +81,7 @@ class GamePanel : public ::testing::Test {
 
   std::unique_ptr<LauncherModel> model_ = std::make_unique<LauncherModel>();
   Desktop desktop_;
-  LauncherTheme theme_{};
   lngtest::ScratchDir dir_{"game-panel"};
-
- private:
-  ImGuiContext* ctx_ = nullptr;
-  const LauncherTheme* saved_th_ = nullptr;
 };
 
 TEST_F(GamePanel, WithoutADesktopPickerBothButtonsOpenTheBrowser) {

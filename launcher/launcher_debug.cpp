@@ -2,11 +2,12 @@
 // (pages, captures, input, waits, screenshots, quit), and screenshots of the
 // current GL read buffer as PNG.
 #include "launcher/launcher_debug.h"
-#include "launcher/launcher_utf8_file.h"
 
 #include "launcher/launcher_debug_internal.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform_sdl3.h"
+#include "launcher/launcher_text.h"
+#include "launcher/launcher_utf8_file.h"
 
 #include <GL/gl.h>
 #include <SDL3/SDL.h>
@@ -47,18 +48,6 @@ bool starts_with(const char* text, const char* prefix, const char** rest) {
   size_t n = std::strlen(prefix);
   if (std::strncmp(text, prefix, n) != 0) return false;
   *rest = text + n;
-  return true;
-}
-
-// One "%d" as scanf reads it; false without digits. Saturates instead of overflowing.
-bool scan_int(const char*& p, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(p, &end, 10);
-  if (end == p) return false;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  *out = int(v);
-  p = end;
   return true;
 }
 
@@ -246,7 +235,7 @@ int launcher_debug_split(char* text, const char** cmds, int max) {
 
 int launcher_debug_read_int(const char* text) {
   int value = 0;
-  if (!text || !scan_int(text, &value)) return 0;
+  if (!text || !launcher_scan_int(text, &value)) return 0;
   return value;
 }
 

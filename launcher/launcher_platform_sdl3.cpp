@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_gl.h"
+#include "launcher/launcher_text.h"
 
 #include <climits>
 // Only for SDL_SetMainReady: the host keeps its own main() and entry point.
@@ -26,18 +27,6 @@ constexpr int kMinFitHeight = 600;
 constexpr int kDesktopReserve = 64;  // room left for panels and docks around the window
 
 bool env_exists(const char* name) { return std::getenv(name) != nullptr; }
-
-// One "%d" as scanf reads it: leading white space and a sign; false without digits.
-bool read_int(const char*& p, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(p, &end, 10);
-  if (end == p) return false;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  *out = int(v);
-  p = end;
-  return true;
-}
 
 // The usable area forced by LNG_FORCE_USABLE_BOUNDS, else the primary display's.
 bool creation_area(int* w, int* h) {
@@ -154,9 +143,9 @@ bool launcher_platform_parse_size(const char* text, int* out_w, int* out_h) {
   if (!text) return false;
   const char* p = text;
   int w = 0, h = 0;
-  if (!read_int(p, &w) || *p != 'x') return false;
+  if (!launcher_scan_int(p, &w) || *p != 'x') return false;
   ++p;
-  if (!read_int(p, &h) || w <= 0 || h <= 0) return false;
+  if (!launcher_scan_int(p, &h) || w <= 0 || h <= 0) return false;
   if (out_w) *out_w = w;
   if (out_h) *out_h = h;
   return true;

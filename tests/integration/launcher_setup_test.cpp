@@ -21,21 +21,6 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-lngtest::XvfbDisplay* g_setup_display = nullptr;
-
-class SetupDisplay : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_setup_display = new lngtest::XvfbDisplay;
-    if (!g_setup_display->start()) std::fprintf(stderr, "setup tests: Xvfb could not start\n");
-  }
-  void TearDown() override {
-    delete g_setup_display;
-    g_setup_display = nullptr;
-  }
-};
-const auto* const kSetupDisplay = ::testing::AddGlobalTestEnvironment(new SetupDisplay);
-
 // Where the setup page's controls sit in the default 1100 x 880 window.
 const char kChooseRom[] = "click:321,307";
 const char kSetUpBeforeRom[] = "click:137,419";
@@ -54,7 +39,7 @@ class FirstRun : public ::testing::Test {
   std::string output;
 
   void SetUp() override {
-    if (!g_setup_display || g_setup_display->name().empty()) GTEST_SKIP() << "no X server";
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server";
     fs::create_directories(root / "kit");
     fs::create_directories(record);
     fs::create_directories(shots);
@@ -63,7 +48,7 @@ class FirstRun : public ::testing::Test {
     lngtest::copy_assets(root);
     fs::create_directories(rom.parent_path());
     fs::copy_file(LNG_TEST_ROM, rom);
-    platform_env_set("DISPLAY", g_setup_display->name().c_str());
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
     platform_env_set("WAYLAND_DISPLAY", "");
     platform_env_set("SDL_VIDEO_DRIVER", "");
     platform_env_set("LNG_TEST_HIDDEN", "1");

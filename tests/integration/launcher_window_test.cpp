@@ -25,21 +25,6 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-lngtest::XvfbDisplay* g_display = nullptr;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_display = new lngtest::XvfbDisplay;
-    if (!g_display->start()) std::fprintf(stderr, "window tests: Xvfb could not start\n");
-  }
-  void TearDown() override {
-    delete g_display;
-    g_display = nullptr;
-  }
-};
-const auto* const kDisplayEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
-
 // A decoded screenshot.
 struct Shot {
   int w = 0, h = 0;
@@ -88,7 +73,7 @@ class Window : public ::testing::Test {
   fs::path shots = fs::path(LNG_SHOTS_DIR);
 
   void SetUp() override {
-    if (!g_display || g_display->name().empty()) GTEST_SKIP() << "no X server for window tests";
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
     fs::create_directories(root / "kit");
     fs::create_directories(root / "game");
     fs::create_directories(shots);
@@ -97,7 +82,7 @@ class Window : public ::testing::Test {
     lngtest::copy_assets(root);
     write_file(root / "game" / "built.txt", "0.1\n");
     fs::copy_file(LNG_TEST_ROM, root / "game.nds");  // the one ROM this build accepts
-    platform_env_set("DISPLAY", g_display->name().c_str());
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
     platform_env_set("WAYLAND_DISPLAY", "");
     platform_env_set("LNG_TEST_HIDDEN", "1");
     platform_env_set("LNG_BOOT_TIMING", "1");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -52,5 +53,18 @@ class XvfbDisplay {
   PlatformProcess* server_ = nullptr;
   std::string name_;
 };
+
+// The one X server of this test program, started on first use and stopped
+// when the program ends; its name is empty when it could not start.
+inline const std::string& shared_display() {
+  static XvfbDisplay s_display;
+  static const bool s_started = [] {
+    bool ok = s_display.start();
+    if (!ok) std::fprintf(stderr, "window tests: Xvfb could not start\n");
+    return ok;
+  }();
+  (void)s_started;
+  return s_display.name();
+}
 
 }  // namespace lngtest

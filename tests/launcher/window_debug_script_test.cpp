@@ -8,6 +8,8 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,16 +21,7 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
+using lngtest::set_env;
 
 std::vector<std::string> split(const std::string& script, int max = LAUNCHER_DEBUG_MAX_COMMANDS) {
   std::vector<char> text(script.begin(), script.end());

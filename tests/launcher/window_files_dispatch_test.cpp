@@ -23,24 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
+using lngtest::ScopedEnv;
 
 // Stands in for the desktop: answers with `status` and `path`, and records
 // what it was asked and which warnings it showed.
@@ -253,9 +236,9 @@ TEST(DesktopAvailability, FollowsTheSessionBusZenityAndTheSwitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EnvVar dbus("DBUS_SESSION_BUS_ADDRESS", c.dbus);
-    EnvVar path("PATH", c.path.c_str());
-    EnvVar off("LNG_NO_DESKTOP_PICKER", c.off);
+    ScopedEnv dbus("DBUS_SESSION_BUS_ADDRESS", c.dbus);
+    ScopedEnv path("PATH", c.path.c_str());
+    ScopedEnv off("LNG_NO_DESKTOP_PICKER", c.off);
     EXPECT_EQ(launcher_native_dialog_available(), c.available);
     EXPECT_EQ(launcher_native_file_picker_available(), c.available);
   }
@@ -263,12 +246,12 @@ TEST(DesktopAvailability, FollowsTheSessionBusZenityAndTheSwitch) {
 
 TEST_F(Files, SelfTestRunsOnlyWhenAskedFor) {
   for (const char* off : {static_cast<const char*>(nullptr), "", "0", "false"}) {
-    EnvVar flag("VESPERKIT_PICKER_SELFTEST", off);
+    ScopedEnv flag("VESPERKIT_PICKER_SELFTEST", off);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(launcher_file_picker_selftest());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
-  EnvVar flag("VESPERKIT_PICKER_SELFTEST", "1");
+  ScopedEnv flag("VESPERKIT_PICKER_SELFTEST", "1");
   desktop.path = "/roms/game.nds";
   testing::internal::CaptureStdout();
   EXPECT_TRUE(launcher_file_picker_selftest());
@@ -394,7 +377,7 @@ TEST(RomStartPath, GameFileThenDiscHint) {
 TEST_F(Files, ChoosingAGameFileSetsTheModelsRom) {
   lngtest::write_file(dir / "current.nds", "x");
   lngtest::write_file(dir / "hint.nds", "x");
-  EnvVar hint("RECOMP_DISC_HINT", (dir / "hint.nds").c_str());
+  ScopedEnv hint("RECOMP_DISC_HINT", (dir / "hint.nds").c_str());
   auto model = std::make_unique<LauncherModel>();
   const char* patterns[] = {"*.nds", nullptr, "*.srl"};
 

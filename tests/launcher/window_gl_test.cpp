@@ -79,16 +79,7 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using Pixels = std::vector<uint8_t>;
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
+using lngtest::set_env;
 
 // Variables that steer opening; cleared around every test so the runner's own
 // environment cannot leak in.

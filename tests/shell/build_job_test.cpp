@@ -31,19 +31,7 @@ fs::path build_tree_file(const char* relative) {
   return (fs::path(platform_exe_path()).parent_path() / "../.." / relative).lexically_normal();
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name), old_(platform_env_get(name)) {
-    platform_env_set(name, value.c_str());
-  }
-  ~ScopedEnv() { platform_env_set(name_, old_.c_str()); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::string old_;
-};
+using lngtest::ScopedEnv;
 
 // Gone, or a zombie nobody has reaped yet: either way it runs no more.
 bool process_gone(long pid) {

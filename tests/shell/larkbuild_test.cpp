@@ -138,19 +138,7 @@ fs::path stand_in_tool() {
       .lexically_normal();
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name), old_(platform_env_get(name)) {
-    platform_env_set(name, value.c_str());
-  }
-  ~ScopedEnv() { platform_env_set(name_, old_.c_str()); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::string old_;
-};
+using lngtest::ScopedEnv;
 
 class RunProcessLines : public ::testing::Test {
  protected:

@@ -2,22 +2,14 @@
 #pragma once
 
 #include "launcher/launcher_gl.h"
+#include "launcher/launcher_text.h"
 
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <thread>
 
 struct LauncherModel;
 struct RecompLauncherCModCallbacks;
-
-// Copies `text` into `out`, cut to fit (at a byte, like every fixed text of the window).
-inline void launcher_copy_text(char* out, size_t size, const char* text) {
-  if (!out || size == 0) return;
-  size_t n = text ? strnlen(text, size - 1) : 0;
-  if (n) std::memcpy(out, text, n);
-  out[n] = '\0';
-}
 
 // Pictures the pages draw; empty textures are skipped.
 extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;

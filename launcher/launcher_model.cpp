@@ -245,9 +245,9 @@ void init_binding_texts(LauncherModel* m) {
   for (int p = 0; p < 2; ++p) {
     for (int b = 0; b < n; ++b) {
       const char* key = p == 0 && b < 12 ? kP1Defaults[b] : kUnbound;
-      launcher_model_copy_text(m->key_text[p][b][0], sizeof m->key_text[p][b][0], key);
-      launcher_model_copy_text(m->key_text[p][b][1], sizeof m->key_text[p][b][1], kUnbound);
-      launcher_model_copy_text(m->pad_text[p][b], sizeof m->pad_text[p][b], kUnbound);
+      launcher_copy_text(m->key_text[p][b][0], sizeof m->key_text[p][b][0], key);
+      launcher_copy_text(m->key_text[p][b][1], sizeof m->key_text[p][b][1], kUnbound);
+      launcher_copy_text(m->pad_text[p][b], sizeof m->pad_text[p][b], kUnbound);
     }
   }
 }
@@ -285,16 +285,6 @@ void notify_netplay(const LauncherModel* m, int active) {
 extern "C" {
 
 // ---- Shared helpers ------------------------------------------------------------
-
-void launcher_model_copy_text(char* dst, size_t cap, const char* src) {
-  if (dst == nullptr || cap == 0) return;
-  size_t n = 0;
-  if (src != nullptr) {
-    while (n + 1 < cap && src[n] != '\0') ++n;
-    std::memmove(dst, src, n);
-  }
-  dst[n] = '\0';
-}
 
 bool launcher_model_text_equal_nocase(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;

@@ -197,8 +197,8 @@ void launcher_model_set_source(LauncherModel* model, int player, int source, int
     model->pad_instance[p] = instance;
     // Wrapping add: SDL's instance ids are unsigned underneath.
     s.pad_id[p] = static_cast<int32_t>(static_cast<uint32_t>(instance) + 1u);
-    launcher_model_copy_text(model->pad_name[p], sizeof model->pad_name[p], name != nullptr ? name : "Gamepad");
-    launcher_model_copy_text(s.guid[p], sizeof s.guid[p], guid);
+    launcher_copy_text(model->pad_name[p], sizeof model->pad_name[p], name != nullptr ? name : "Gamepad");
+    launcher_copy_text(s.guid[p], sizeof s.guid[p], guid);
   } else {
     clear_pad_identity(model, p);
   }
@@ -218,7 +218,7 @@ const char* launcher_model_player_src_label(const LauncherModel* model, int play
     static char s_label[64];
     const char* name = model->pad_name[p];
     if (name[0] != '\0' && std::strcmp(name, "Gamepad") != 0) {
-      launcher_model_copy_text(s_label, sizeof s_label, name);
+      launcher_copy_text(s_label, sizeof s_label, name);
       return s_label;
     }
     const char* guid = model->settings.guid[p];

@@ -4,6 +4,7 @@
 #define LAUNCHER_MODEL_INTERNAL_H
 
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_text.h"
 
 #include <stddef.h>
 
@@ -13,10 +14,6 @@ extern "C" {
 
 /* ROM files are hashed through one buffer of this size, whatever their size. */
 #define LAUNCHER_MODEL_ROM_CHUNK (1u << 20)
-
-/* Copies src (null reads as empty) into dst of cap bytes, cut to fit and
- * always NUL-terminated. */
-void launcher_model_copy_text(char* dst, size_t cap, const char* src);
 
 /* Whole-text comparison ignoring ASCII letter case; null equals only null. */
 bool launcher_model_text_equal_nocase(const char* a, const char* b);

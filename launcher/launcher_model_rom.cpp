@@ -186,12 +186,12 @@ extern "C" {
 
 void launcher_model_set_exe_dir_override(const char* dir) {
   s_has_exe_dir_override = dir != nullptr;
-  launcher_model_copy_text(s_exe_dir_override, sizeof s_exe_dir_override, dir);
+  launcher_copy_text(s_exe_dir_override, sizeof s_exe_dir_override, dir);
 }
 
 const char* launcher_model_exe_dir(void) {
   const char* base = s_has_exe_dir_override ? s_exe_dir_override : SDL_GetBasePath();
-  launcher_model_copy_text(s_exe_dir, sizeof s_exe_dir, base);
+  launcher_copy_text(s_exe_dir, sizeof s_exe_dir, base);
   // SDL ends the folder with a separator; the sidecar join adds its own.
   size_t n = std::strlen(s_exe_dir);
   while (n > 0 && (s_exe_dir[n - 1] == '/' || s_exe_dir[n - 1] == '\\')) s_exe_dir[--n] = '\0';
@@ -212,7 +212,7 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
     size_t n = std::strlen(line);
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
     if (n == 0 || !readable(line)) continue;
-    launcher_model_copy_text(out, out_size, line);
+    launcher_copy_text(out, out_size, line);
     return true;
   }
   return false;
@@ -246,16 +246,16 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
   // A subchannel file belongs to a disc image. Without a disc-identity hook
   // there is nothing to pair it with: say so and keep the current choice.
   if (ends_with_sbi(path)) {
-    launcher_model_copy_text(model->status_text, sizeof model->status_text, kSbiMessage);
+    launcher_copy_text(model->status_text, sizeof model->status_text, kSbiMessage);
     return;
   }
 
   model->status_text[0] = '\0';
   model->has_rom = path[0] != '\0';
-  launcher_model_copy_text(model->rom_path, sizeof model->rom_path, path);
+  launcher_copy_text(model->rom_path, sizeof model->rom_path, path);
   model->rom_sha1_hex[0] = '\0';
   model->patched_rom_path[0] = '\0';
-  launcher_model_copy_text(model->rom_display_name, sizeof model->rom_display_name,
+  launcher_copy_text(model->rom_display_name, sizeof model->rom_display_name,
                            model->has_rom ? launcher_model_file_part(model->rom_path) : "(none)");
   model->rom_size_text[0] = '\0';
   model->crc_match = false;
@@ -272,7 +272,7 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
       if (model->profile == nullptr || !model->profile->uses_discs) hash_rom(model, file.f, n);
     }
   }
-  if (model->rom_size_text[0] == '\0') launcher_model_copy_text(model->rom_size_text, sizeof model->rom_size_text, "--");
+  if (model->rom_size_text[0] == '\0') launcher_copy_text(model->rom_size_text, sizeof model->rom_size_text, "--");
 }
 
 const char* launcher_model_rom_path(const LauncherModel* model) {

@@ -1,5 +1,7 @@
 #include "launcher/launcher_netplay_handoff.h"
 
+#include "launcher/launcher_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,8 +56,7 @@ bool read_record(const std::string& path, std::string* text, std::string* why) {
 }
 
 void copy_out(const char* path, char* out, int32_t size) {
-  if (!out || size <= 0) return;
-  std::snprintf(out, static_cast<size_t>(size), "%s", path ? path : "");
+  if (size > 0) launcher_copy_text(out, static_cast<size_t>(size), path);
 }
 
 }  // namespace

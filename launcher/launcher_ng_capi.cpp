@@ -8,6 +8,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_netplay_handoff.h"
 #include "launcher/launcher_platform_sdl3.h"
+#include "launcher/launcher_text.h"
 #include "launcher/launcher_window_size.h"
 
 #include <cstdio>
@@ -21,8 +22,7 @@ namespace {
 char s_relaunch_exe[512];
 
 void copy_text(char* out, int32_t size, const char* text) {
-  if (!out || size <= 0) return;
-  std::snprintf(out, static_cast<size_t>(size), "%s", text ? text : "");
+  if (size > 0) launcher_copy_text(out, static_cast<size_t>(size), text);
 }
 
 bool equals_ignoring_case(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }

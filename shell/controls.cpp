@@ -94,7 +94,7 @@ Controls read_controls(const std::filesystem::path& path) {
   std::string raw, section;
   while (in && std::getline(in, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = trim(raw);
+    std::string_view line = trim(raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       section = to_lower(line);
@@ -104,7 +104,7 @@ Controls read_controls(const std::filesystem::path& path) {
     if (eq == std::string::npos) continue;
     int button = button_index(to_lower(trim(line.substr(0, eq))));
     if (button < 0) continue;
-    std::string value = trim(line.substr(eq + 1));
+    std::string value(trim(line.substr(eq + 1)));
     if (section == "[player1]") {
       controls.keys[button] = SDL_GetScancodeFromName(value.c_str());
     } else if (section == "[pad1]") {

@@ -1,5 +1,7 @@
 #include "shell/settings_file.h"
 
+#include "shell/text_util.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -8,14 +10,6 @@
 
 namespace velm {
 namespace {
-
-// Only spaces and tabs: anything else (a BOM, a stray "\r") is content.
-std::string_view trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
 
 enum class LineKind { blank, comment, header, key, other };
 

@@ -2,11 +2,11 @@
 
 namespace velm {
 
-std::string trim(std::string_view s) {
+std::string_view trim(std::string_view s) {
   size_t begin = s.find_first_not_of(" \t");
   if (begin == std::string_view::npos) return {};
   size_t end = s.find_last_not_of(" \t");
-  return std::string(s.substr(begin, end - begin + 1));
+  return s.substr(begin, end - begin + 1);
 }
 
 std::string to_lower(std::string_view s) {

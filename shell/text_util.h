@@ -6,8 +6,9 @@
 
 namespace velm {
 
-// Removes spaces and tabs at both ends.
-std::string trim(std::string_view s);
+// `s` without spaces and tabs at both ends (anything else, a BOM or a stray
+// "\r", is content). A view into `s`.
+std::string_view trim(std::string_view s);
 // ASCII lower case; other bytes are kept.
 std::string to_lower(std::string_view s);
 

@@ -14,12 +14,6 @@ const char kDevRecompiler[] = "/velm/cobalt/recompiler/build/cobalt_recompile";
 const char kDevCobalt[] = "/velm/cobalt";
 const char kDevVesperkit[] = "/velm/vesperkit";
 
-bool present(const fs::path& path) {
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  return !ec && fs::exists(status);
-}
-
 Layout release_layout(const fs::path& root) {
   Layout l;
   l.root = root;
@@ -53,6 +47,12 @@ void switch_to_setup_test(Layout& l, const fs::path& exe_dir) {
 
 }  // namespace
 
+bool path_exists(const fs::path& path) {
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status);
+}
+
 bool is_ascii(const std::string& text) {
   for (unsigned char c : text) {
     if (c > 127) return false;
@@ -71,7 +71,7 @@ Layout find_layout_for(const fs::path& exe_path, bool setup_test) {
   fs::path exe_dir = exe_path.parent_path();
   fs::path candidate = ascii_path(exe_dir);
   // Only the existence of "kit" matters: a file of that name counts too.
-  if (present(candidate / "kit")) return release_layout(candidate);
+  if (path_exists(candidate / "kit")) return release_layout(candidate);
   Layout l;
   l.root = kDevRoot;
   l.game_exe = kDevGameExe;

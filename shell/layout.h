@@ -30,6 +30,10 @@ Layout find_layout_for(const std::filesystem::path& exe_path, bool setup_test);
 // alias when there is one, else unchanged.
 std::filesystem::path ascii_path(const std::filesystem::path& path);
 
+// Whether something is at `path`: a status query that reports neither an
+// error nor "not found". Never throws.
+bool path_exists(const std::filesystem::path& path);
+
 // Whether every byte of the path's text is ASCII.
 bool is_ascii(const std::string& text);
 

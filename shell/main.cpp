@@ -29,11 +29,6 @@ const char kSettingsPath[] = "settings.toml";
 const char kControlsPath[] = "keybinds.ini";
 const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 
-bool file_present(const char* path) {
-  std::error_code ec;
-  return fs::exists(fs::status(path, ec)) && !ec;
-}
-
 // ---- after the window ------------------------------------------------------
 
 int finish_after_window(const velm::Layout& layout, int result,
@@ -64,7 +59,7 @@ int finish_after_window(const velm::Layout& layout, int result,
 
 int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
   velm::Controls controls = velm::read_controls(kControlsPath);
-  if (!file_present(kControlsPath)) velm::write_controls(kControlsPath, controls);
+  if (!velm::path_exists(kControlsPath)) velm::write_controls(kControlsPath, controls);
   platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
 
   RecompLauncherCSettings record{};

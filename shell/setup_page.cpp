@@ -38,12 +38,6 @@ void colored_wrapped(int role, const std::string& text) {
   ImGui::PopStyleColor();
 }
 
-bool file_present(const fs::path& path) {
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  return !ec && status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
-}
-
 void apply_chosen_rom(const char* path) {
   velm_ui_set_rom(path);
   page().rom_error = velm_ui_rom_ok() ? "" : kWrongRomMessage;
@@ -193,7 +187,7 @@ void draw() {
   }
   if (s.state == kBuildRunning) launcher_request_redraw();  // the bar moves without input
   bool rom_ok = velm_ui_rom_ok();
-  bool compiler_ready = file_present(p.layout.pack_dir / "pack.txt");
+  bool compiler_ready = path_exists(p.layout.pack_dir / "pack.txt");
   if (velm_ui_begin_card("velm_setup", 0, true)) {
     velm_ui_heading("SET UP THE GAME");
     muted_wrapped(tr("Larkmoor Native builds the game on your PC from your own copy of Thimblewood: Larkmoor. "

@@ -15,11 +15,6 @@ namespace {
 
 const char* const kFullscreen[] = {"off", "borderless", "exclusive"};
 
-bool present(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::status(path, ec)) && !ec;
-}
-
 }  // namespace
 
 Switches parse_switches(const std::vector<std::string>& args, bool shift_held) {
@@ -41,7 +36,7 @@ std::string non_ascii_root_message(const std::filesystem::path& root) {
 
 bool read_built(const Layout& layout, const std::string& version) {
   if (!layout.setup_enabled) return true;
-  if (!present(layout.game_exe)) return false;
+  if (!path_exists(layout.game_exe)) return false;
   std::ifstream in(layout.game_dir / "built.txt", std::ios::binary);
   std::string first;
   if (!in || !std::getline(in, first)) return false;

@@ -188,15 +188,17 @@ void background_check(LauncherModel* model, LauncherModCommitJob* job) {
   if (game.empty()) return;
   bool same_target = job->last_valid && job->last_provider == mods && job->last_game_file == game;
   if (same_target && job->check_error_text[0]) return;  // a check that threw waits for a new target
+  // Remember what this check looks at first, so a callback that throws is
+  // not asked again until the provider or the game file changes.
+  job->last_provider = mods;
+  job->last_game_file = game;
+  job->last_valid = true;
+  job->check_error_text[0] = '\0';
   const char* failure = nullptr;
   try {
     unsigned long long stamp = mods->state_stamp(mods->user);
     if (same_target && job->last_stamp == stamp) return;
-    job->last_provider = mods;
-    job->last_game_file = game;
     job->last_stamp = stamp;
-    job->last_valid = true;
-    job->check_error_text[0] = '\0';
     int state = mods->prepared_check(mods->user, game.c_str());
     if (state == 1) {
       set_status(model, "");
@@ -208,16 +210,10 @@ void background_check(LauncherModel* model, LauncherModCommitJob* job) {
     }
   } catch (const std::exception& e) {
     copy_error(job->check_error_text, sizeof job->check_error_text, e.what());
-    job->last_provider = mods;
-    job->last_game_file = game;
-    job->last_valid = true;
     failure = job->check_error_text;
   } catch (...) {
     copy_error(job->check_error_text, sizeof job->check_error_text,
                "The mod preparation callback raised an exception.");
-    job->last_provider = mods;
-    job->last_game_file = game;
-    job->last_valid = true;
     failure = job->check_error_text;
   }
   if (failure) {

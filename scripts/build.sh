@@ -11,6 +11,11 @@ case "$kind" in
   *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
 esac
 dir="$root/build/$kind"
+# ccache, when the machine has it, shares objects between clones and work trees.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 [ -f "$root/build/deps.cmake" ] || { echo "[build] run scripts/deps.sh first" >&2; exit 1; }
 # Configure once, and again when the dependencies moved; otherwise ninja re-runs
 # CMake by itself when a CMake file changes.

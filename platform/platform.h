@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -88,3 +90,56 @@ void platform_process_close(PlatformProcess* process);
 
 // Process id of the child, for diagnostics and tests.
 int64_t platform_process_id(const PlatformProcess* process);
+
+// ---- How this system spells things ------------------------------------------
+// Texts the user reads and names the shell builds follow the system's own
+// conventions; these keep that choice inside this layer.
+
+// The suffix of an executable's file name: ".exe" on Windows, "" elsewhere.
+const char* platform_exe_suffix();
+// The separator of a path's parts as the system writes it ('\\' or '/').
+char platform_path_separator();
+// The separator between the folders of a search path such as PATH.
+char platform_path_list_separator();
+// The root below which a developer's fixed checkout folders live: "C:" on
+// Windows (so "C:/velm/..."), "" elsewhere.
+const char* platform_dev_root();
+// A folder name to suggest as a plain-ASCII home for the installation.
+const char* platform_example_folder();
+// An error number of this layer as the user reads it in a message, for
+// example "Windows error 2" or "system error 2: No such file or directory".
+std::string platform_error_label(int error);
+// True when `error` says the system ran out of handles or descriptors.
+bool platform_error_out_of_handles(int error);
+
+// ---- C streams ---------------------------------------------------------------
+
+// fopen by a UTF-8 path (Windows' C library takes UTF-16 for anything past ASCII).
+std::FILE* platform_fopen(const std::string& path, const char* mode);
+// Size of an open file in bytes, past 2 GiB too; -1 when the system will not
+// say. Leaves the stream at its start.
+int64_t platform_stream_size(std::FILE* file);
+
+// ---- Desktop -------------------------------------------------------------------
+
+// Whether the desktop can show its own open, save and folder dialogs (Linux
+// needs the portal over D-Bus or zenity; Windows always has them).
+bool platform_desktop_dialog_available();
+// Standard output passes bytes unchanged (Windows' C library would turn "\n"
+// into "\r\n"); for programs whose output is a byte protocol.
+void platform_stdout_binary();
+
+// ---- This process ----------------------------------------------------------------
+
+// The running program's own process id.
+int64_t platform_own_process_id();
+
+// ---- Time ------------------------------------------------------------------------
+
+// The local calendar time of `when` (thread-safe); false when the system
+// cannot convert it, leaving `*out` zeroed.
+bool platform_local_time(int64_t when, std::tm* out);
+
+// The program's command-line arguments as UTF-8, argv[0] first (Windows hands
+// main() its arguments in the ANSI code page; the system keeps them as UTF-16).
+std::vector<std::string> platform_arguments(int argc, char** argv);

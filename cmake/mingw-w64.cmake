@@ -1,0 +1,24 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (posix thread
+# model, so std::thread and std::mutex work), tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(LNG_MINGW x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${LNG_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LNG_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${LNG_MINGW}-windres)
+
+# Libraries and headers come from the mingw sysroot and the prefixes that
+# scripts/deps.sh cross-builds (given in CMAKE_PREFIX_PATH); programs from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${LNG_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes and winpthread linked in: without them the programs
+# need DLLs that Wine (and a user's PC) does not have, and exit silently.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test discovery and build-time tools run the Windows programs under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -1,0 +1,80 @@
+// Atomic file replacement: write a temporary file beside the target, flush it
+// to disk, then put it in the target's place in one step.
+#include "platform/windows/platform_windows.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace {
+
+// A name beside the target that no other writer uses at the same time.
+std::wstring temp_name(const std::wstring& target) {
+  static std::atomic<unsigned> s_counter{0};
+  wchar_t suffix[64];
+  _snwprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lu-%u.tmp", GetCurrentProcessId(),
+             s_counter.fetch_add(1));
+  return target + suffix;
+}
+
+bool write_all(HANDLE file, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
+    DWORD written = 0;
+    if (!WriteFile(file, p, chunk, &written, nullptr)) return false;
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+// ReplaceFileW keeps the old file's attributes and security; a target that
+// does not exist yet, or a volume that cannot replace, takes a plain move.
+bool put_in_place(const std::wstring& temp, const std::wstring& target) {
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+      ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                   nullptr)) {
+    return true;
+  }
+  return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+}  // namespace
+
+bool windows_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
+  std::wstring target = windows_widen(path);
+  if (target.empty()) {
+    if (error) *error = ERROR_INVALID_NAME;
+    return false;
+  }
+  // Only a file is ever replaced: never a folder that has the name.
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (error) *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  std::wstring temp = temp_name(target);
+  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (error) *error = int(GetLastError());
+    return false;
+  }
+  bool ok = write_all(file, data, size) && FlushFileBuffers(file);
+  DWORD saved = GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    saved = GetLastError();
+  }
+  if (ok && !put_in_place(temp, target)) {
+    ok = false;
+    saved = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    if (error) *error = int(saved);
+    return false;
+  }
+  return true;
+}

@@ -6,6 +6,7 @@
 #include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_model.h"
+#include "platform/platform.h"
 
 #include <SDL3/SDL.h>
 
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 bool g_native_picker_failed = false;
 char g_pick_buf[512];
@@ -27,24 +27,6 @@ namespace fs = std::filesystem;
 
 LauncherDesktopDialogHooks s_hooks{};
 bool s_hooked = false;
-
-bool env_set(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
-}
-
-bool on_path(const char* program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  for (const char* p = path;;) {
-    const char* end = std::strchr(p, ':');
-    size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    std::string candidate = n ? std::string(p, n) + "/" + program : std::string("./") + program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    if (!end) return false;
-    p = end + 1;
-  }
-}
 
 bool names_regular_file(const char* path) {
   if (!path || !*path) return false;
@@ -193,8 +175,7 @@ bool launcher_native_dialog_available() {
   if (s_hooked) return s_hooks.run != nullptr;
   const char* off = std::getenv("LNG_NO_DESKTOP_PICKER");
   if (off && *off && std::strcmp(off, "0") != 0) return false;
-  // SDL reaches the desktop portal over D-Bus, else runs zenity.
-  return env_set("DBUS_SESSION_BUS_ADDRESS") || on_path("zenity");
+  return platform_desktop_dialog_available();
 }
 
 bool launcher_native_file_picker_available() { return launcher_native_dialog_available(); }

@@ -2,6 +2,7 @@
 // validation, views, restore-defaults, commit, and the name tables.
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_internal.h"
+#include "launcher/launcher_utf8_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -256,7 +257,7 @@ void init_binding_texts(LauncherModel* m) {
 // cache that names a readable file, else the host's path as given.
 void resolve_start_rom(LauncherModel* m, const char* start_rom) {
   if (start_rom != nullptr && start_rom[0] != '\0') {
-    if (std::FILE* f = std::fopen(start_rom, "rb")) {
+    if (std::FILE* f = launcher_fopen_utf8(start_rom, "rb")) {
       std::fclose(f);
       launcher_model_set_rom(m, start_rom);
       return;

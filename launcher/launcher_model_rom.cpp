@@ -11,13 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "launcher/launcher_utf8_file.h"
+#include "platform/platform.h"
 #include "util/crc32.h"
 #include "util/sha1.h"
 #include "util/sha256.h"
-
-#ifdef _WIN32
-#include <stdlib.h>  // _fullpath
-#endif
 
 namespace {
 
@@ -36,7 +34,7 @@ struct File {
 };
 
 bool readable(const char* path) {
-  File file{std::fopen(path, "rb")};
+  File file{launcher_fopen_utf8(path, "rb")};
   return file.f != nullptr;
 }
 
@@ -48,18 +46,7 @@ bool ends_with_sbi(const char* path) {
 }
 
 // Size of an open file; -1 when the system will not say.
-int64_t file_size(std::FILE* f) {
-#ifdef _WIN32
-  if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
-  const int64_t n = _ftelli64(f);
-  if (_fseeki64(f, 0, SEEK_SET) != 0) return -1;
-#else
-  if (fseeko(f, 0, SEEK_END) != 0) return -1;
-  const int64_t n = ftello(f);
-  if (fseeko(f, 0, SEEK_SET) != 0) return -1;
-#endif
-  return n;
-}
+int64_t file_size(std::FILE* f) { return platform_stream_size(f); }
 
 bool sha1_entry_matches(const char* entry, const char* hex) {
   if (entry == nullptr) return false;
@@ -161,21 +148,19 @@ bool sidecar_candidate(const char* name, int which, char* out, size_t out_size) 
 }
 
 bool absolute_path(const char* path, char* out, size_t out_size) {
-#ifdef _WIN32
-  return _fullpath(out, path, out_size) != nullptr;
-#else
   try {
+    // UTF-8 in and out, whatever the system's own path encoding.
+    std::u8string in(reinterpret_cast<const char8_t*>(path));
     std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::absolute(path, ec).lexically_normal();
+    const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(in), ec).lexically_normal();
     if (ec) return false;
-    const std::string& text = abs.native();
+    const std::u8string text = abs.u8string();
     if (text.empty() || text.size() >= out_size) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
   } catch (...) {
     return false;  // nothing may leave this C interface
   }
-#endif
 }
 
 }  // namespace
@@ -205,7 +190,7 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "r")};
+    File file{launcher_fopen_utf8(candidate, "r")};
     if (file.f == nullptr) continue;
     char line[kSidecarPathMax];
     if (std::fgets(line, sizeof line, file.f) == nullptr) continue;
@@ -232,7 +217,7 @@ void launcher_model_persist_rom(const LauncherModel* m) {
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "w")};
+    File file{launcher_fopen_utf8(candidate, "w")};
     if (file.f != nullptr) std::fprintf(file.f, "%s\n", absolute);
   }
 }
@@ -264,7 +249,7 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
 
   if (model->has_rom) {
     // The stored (possibly cut) path is the one opened and hashed.
-    File file{std::fopen(model->rom_path, "rb")};
+    File file{launcher_fopen_utf8(model->rom_path, "rb")};
     const int64_t n = file.f != nullptr ? file_size(file.f) : -1;
     if (n > 0 && n <= INT32_MAX) {
       std::snprintf(model->rom_size_text, sizeof model->rom_size_text, "%.2f MB (%ld Mbit)",

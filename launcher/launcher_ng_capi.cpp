@@ -10,12 +10,14 @@
 #include "launcher/launcher_platform_sdl3.h"
 #include "launcher/launcher_text.h"
 #include "launcher/launcher_window_size.h"
+#include "platform/platform.h"
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 namespace {
 
@@ -25,7 +27,7 @@ void copy_text(char* out, int32_t size, const char* text) {
   if (size > 0) launcher_copy_text(out, static_cast<size_t>(size), text);
 }
 
-bool equals_ignoring_case(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool equals_ignoring_case(const char* a, const char* b) { return a && b && SDL_strcasecmp(a, b) == 0; }
 
 }  // namespace
 
@@ -47,7 +49,7 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   const char* handoff = std::getenv("RECOMP_NETPLAY_LAUNCH");
   if (handoff && *handoff) {
     std::string record = handoff;
-    unsetenv("RECOMP_NETPLAY_LAUNCH");
+    platform_env_set("RECOMP_NETPLAY_LAUNCH", nullptr);
     return launcher_netplay_handoff(record.c_str(), settings, config, rom_path, out_rom_path, out_size);
   }
   launcher_boot_timing_mark("vk:run_window:enter");

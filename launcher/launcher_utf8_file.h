@@ -1,4 +1,4 @@
-// Opening files by UTF-8 path: only the Windows C library needs UTF-16.
+// Opening files by UTF-8 path, whatever the system takes at its file calls.
 #pragma once
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/larkbuild.h"
+#include "shell/text_util.h"
 
 #include <cerrno>
 #include <system_error>
@@ -17,11 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kPipeError[] = "can't start LarkmoorBuild";
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 }  // namespace
 
@@ -47,7 +43,7 @@ std::vector<std::string> build_arguments(const Layout& layout, const std::string
 }
 
 std::string start_error(int error, const std::string& tool_path) {
-  if (error == EMFILE || error == ENFILE) return kPipeError;
+  if (platform_error_out_of_handles(error)) return kPipeError;
   return "can't start " + tool_path;
 }
 

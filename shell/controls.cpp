@@ -125,7 +125,7 @@ std::string controls_text(const Controls& controls) {
 
 bool write_controls(const std::filesystem::path& path, const Controls& controls) {
   std::string text = controls_text(controls);
-  return platform_write_file_atomic(path.string(), text.data(), text.size(), nullptr);
+  return platform_write_file_atomic(utf8(path), text.data(), text.size(), nullptr);
 }
 
 }  // namespace velm

@@ -1,24 +1,37 @@
 #include "shell/game_launch.h"
 
 #include "platform/platform.h"
+#include "shell/text_util.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 
 namespace velm {
 namespace {
 
 // Where the developer machine keeps the compiler runtime the game links with.
-const char kDevRuntimeDir[] = "/velm/toolchain/bin";
+std::string dev_runtime_dir() { return std::string(platform_dev_root()) + "/velm/toolchain/bin"; }
+
+// A relative path of the given parts, written the way the system writes paths.
+std::string system_path(std::initializer_list<const char*> parts) {
+  std::string out;
+  for (const char* part : parts) {
+    if (!out.empty()) out.push_back(platform_path_separator());
+    out += part;
+  }
+  return out;
+}
 
 std::string log_folder(const Layout& layout) {
-  return layout.installed ? "logs" : "generated/logs";
+  return layout.installed ? "logs" : system_path({"generated", "logs"});
 }
 
 void prepend_dev_runtime_to_path() {
   std::string previous = platform_env_get("PATH");
-  std::string path = std::string(kDevRuntimeDir) + (previous.empty() ? "" : ":" + previous);
+  std::string path = dev_runtime_dir();
+  if (!previous.empty()) path += platform_path_list_separator() + previous;
   platform_env_set("PATH", path.c_str());
 }
 
@@ -32,21 +45,23 @@ std::string hex_code(int code) {
 
 std::string run_id(std::time_t when) {
   std::tm local{};
-  localtime_r(&when, &local);
+  platform_local_time(int64_t(when), &local);
   char text[32];
   std::strftime(text, sizeof text, "run-%Y%m%d-%H%M%S", &local);
   return text;
 }
 
-std::string game_log_path(const Layout& layout) { return log_folder(layout) + "/last-run.log"; }
+std::string game_log_path(const Layout& layout) {
+  return log_folder(layout) + platform_path_separator() + "last-run.log";
+}
 
 std::vector<std::string> game_arguments(const Layout& layout, const std::string& rom,
                                         const std::string& id) {
   std::vector<std::string> args = {
-      layout.game_exe.string(),
+      utf8(layout.game_exe),
       "bios",
       "--rom",
-      ascii_path(std::filesystem::path(rom)).string(),
+      utf8(ascii_path(path_of(rom))),
       "--config",
       "game.toml",
       "--interactive",
@@ -58,13 +73,14 @@ std::vector<std::string> game_arguments(const Layout& layout, const std::string&
       "--save-path",
       "velm.sav",
       "--firmware-state-path",
-      "bios/firmware-state.bin",
+      system_path({"bios", "firmware-state.bin"}),
   };
   if (layout.setup_enabled) {
     args.insert(args.end(), {"--diagnostics", "off", "--no-coverage-manifest"});
   } else {
-    args.insert(args.end(), {"--diagnostics-dir", "generated/diagnostics", "--coverage-manifest",
-                             "generated/coverage/" + id + ".json"});
+    args.insert(args.end(), {"--diagnostics-dir", system_path({"generated", "diagnostics"}),
+                             "--coverage-manifest",
+                             system_path({"generated", "coverage", (id + ".json").c_str()})});
   }
   return args;
 }
@@ -83,8 +99,8 @@ int start_game(const Layout& layout, const std::string& rom) {
   int error = 0;
   PlatformProcess* game = platform_process_start(spawn, &error);
   if (!game) {
-    platform_message_box("The game couldn't start (system error " + std::to_string(error) + ": " +
-                         platform_error_text(error) + "):\n" + layout.game_exe.string());
+    platform_message_box("The game couldn't start (" + platform_error_label(error) + "):\n" +
+                         utf8(layout.game_exe));
     return 1;
   }
   int code = 1;

@@ -1,29 +1,31 @@
 #include "shell/layout.h"
 
 #include "platform/platform.h"
+#include "shell/text_util.h"
 
 namespace velm {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The developer machine's fixed checkout folders.
-const char kDevRoot[] = "/velm/velmrecomp";
-const char kDevGameExe[] = "/velm/cobalt/runner/build-velm/cobalt_runner";
-const char kDevRecompiler[] = "/velm/cobalt/recompiler/build/cobalt_recompile";
-const char kDevCobalt[] = "/velm/cobalt";
-const char kDevVesperkit[] = "/velm/vesperkit";
+// The developer machine's fixed checkout folders, below the system's root
+// ("C:" on Windows).
+fs::path dev_path(const char* rest) { return fs::path(std::string(platform_dev_root()) + rest); }
+fs::path dev_exe(const char* rest) { return dev_path((std::string(rest) + platform_exe_suffix()).c_str()); }
+
+// A program's file name as the system names executables.
+std::string exe_name(const char* stem) { return std::string(stem) + platform_exe_suffix(); }
 
 Layout release_layout(const fs::path& root) {
   Layout l;
   l.root = root;
   l.game_dir = root / "game";
-  l.game_exe = l.game_dir / "cobalt_runner";
+  l.game_exe = l.game_dir / exe_name("cobalt_runner");
   l.installed = true;
   l.setup_enabled = true;
-  l.build_tool = root / "LarkmoorBuild";
+  l.build_tool = root / exe_name("LarkmoorBuild");
   l.seeds_dir = root / "kit" / "seeds";
-  l.recompiler = root / "kit" / "cobalt_recompile";
+  l.recompiler = root / "kit" / exe_name("cobalt_recompile");
   l.cobalt_dir = root / "kit" / "cobalt";
   l.vesperkit_dir = root / "kit" / "vesperkit";
   l.pack_dir = root / "pack";
@@ -34,15 +36,15 @@ Layout release_layout(const fs::path& root) {
 void switch_to_setup_test(Layout& l, const fs::path& exe_dir) {
   fs::path test = l.root / "generated" / "setup-test";
   l.setup_enabled = true;
-  l.build_tool = exe_dir / "LarkmoorBuild";
+  l.build_tool = exe_dir / exe_name("LarkmoorBuild");
   l.seeds_dir = l.root / "generated" / "ingest" / "seeds";
-  l.recompiler = kDevRecompiler;
-  l.cobalt_dir = kDevCobalt;
-  l.vesperkit_dir = kDevVesperkit;
+  l.recompiler = dev_exe("/velm/cobalt/recompiler/build/cobalt_recompile");
+  l.cobalt_dir = dev_path("/velm/cobalt");
+  l.vesperkit_dir = dev_path("/velm/vesperkit");
   l.pack_dir = test / "pack";
   l.build_dir = test / "build";
   l.game_dir = test / "game";
-  l.game_exe = l.game_dir / "cobalt_runner";
+  l.game_exe = l.game_dir / exe_name("cobalt_runner");
 }
 
 }  // namespace
@@ -61,10 +63,11 @@ bool is_ascii(const std::string& text) {
 }
 
 fs::path ascii_path(const fs::path& path) {
-  if (is_ascii(path.string())) return path;
+  std::string text = utf8(path);
+  if (is_ascii(text)) return path;
   std::string short_form;
-  if (!platform_short_path(path.string(), &short_form) || short_form.empty()) return path;
-  return fs::path(short_form);
+  if (!platform_short_path(text, &short_form) || short_form.empty()) return path;
+  return path_of(short_form);
 }
 
 Layout find_layout_for(const fs::path& exe_path, bool setup_test) {
@@ -73,14 +76,14 @@ Layout find_layout_for(const fs::path& exe_path, bool setup_test) {
   // Only the existence of "kit" matters: a file of that name counts too.
   if (path_exists(candidate / "kit")) return release_layout(candidate);
   Layout l;
-  l.root = kDevRoot;
-  l.game_exe = kDevGameExe;
+  l.root = dev_path("/velm/velmrecomp");
+  l.game_exe = dev_exe("/velm/cobalt/runner/build-velm/cobalt_runner");
   if (setup_test) switch_to_setup_test(l, exe_dir);
   return l;
 }
 
 Layout find_layout(bool setup_test) {
-  return find_layout_for(fs::path(platform_exe_path()), setup_test);
+  return find_layout_for(path_of(platform_exe_path()), setup_test);
 }
 
 }  // namespace velm

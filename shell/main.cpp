@@ -9,6 +9,7 @@
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_ng_capi.h"
 #include "shell/controls.h"
+#include "shell/text_util.h"
 #include "shell/ds_config.h"
 #include "shell/game_launch.h"
 #include "shell/layout.h"
@@ -88,14 +89,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   velm::Switches switches = velm::parse_switches(args, platform_shift_held());
   velm::Layout layout = velm::find_layout(switches.setup_test);
-  if (!velm::is_ascii(layout.root.string())) {
+  if (!velm::is_ascii(velm::utf8(layout.root))) {
     platform_message_box(velm::non_ascii_root_message(layout.root));
     return 1;
   }
   std::error_code ec;
   fs::current_path(layout.root, ec);
   if (ec) {
-    platform_message_box("Can't open the game's folder:\n" + layout.root.string());
+    platform_message_box("Can't open the game's folder:\n" + velm::utf8(layout.root));
     return 1;
   }
   velm::setup::SetupPage& setup = velm::setup::page();

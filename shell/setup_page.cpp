@@ -1,6 +1,7 @@
 // The first-run setup page: three steps (ROM, compiler, game), the Set Up
 // button, the running panel while the build tool works, and the failure view.
 #include "shell/setup_page.h"
+#include "shell/text_util.h"
 
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_i18n.h"
@@ -99,7 +100,7 @@ bool needed() {
 
 bool write_built_marker(const Layout& layout, const std::string& version) {
   std::string text = version + "\n";
-  return platform_write_file_atomic((layout.game_dir / "built.txt").string(), text.data(), text.size(), nullptr);
+  return platform_write_file_atomic(utf8(layout.game_dir / "built.txt"), text.data(), text.size(), nullptr);
 }
 
 void choose_rom() {
@@ -133,7 +134,7 @@ void draw_steps(bool rom_ok, bool compiler_ready, bool game_built) {
   ImGui::TextUnformatted(tr("Your ROM"));
   ImGui::TableNextColumn();
   if (rom_ok) {
-    ImGui::TextUnformatted(fs::path(velm_ui_rom()).filename().string().c_str());
+    ImGui::TextUnformatted(utf8(path_of(velm_ui_rom()).filename()).c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(page().job.running.load());
     if (ImGui::SmallButton(tr("Change..."))) choose_rom();

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/text_util.h"
 
 #include "platform/platform.h"
 
@@ -28,10 +29,10 @@ Switches parse_switches(const std::vector<std::string>& args, bool shift_held) {
 }
 
 std::string non_ascii_root_message(const std::filesystem::path& root) {
-  return "Larkmoor Native can't run from this folder:\n" + root.string() +
+  return "Larkmoor Native can't run from this folder:\n" + utf8(root) +
          "\n\nIts path has letters the tools that build the game can't read. Move the Larkmoor "
-         "Native folder somewhere whose path has only English letters and numbers, such as "
-         "~/Games.";
+         "Native folder somewhere whose path has only English letters and numbers, such as " +
+         platform_example_folder() + ".";
 }
 
 bool read_built(const Layout& layout, const std::string& version) {
@@ -102,7 +103,7 @@ void store_chosen_rom(SettingsFile& settings, int window_result, const std::stri
 
 bool save_settings_file(const std::filesystem::path& path, const SettingsFile& settings) {
   std::string bytes = settings.serialize();
-  return platform_write_file_atomic(path.string(), bytes.data(), bytes.size(), nullptr);
+  return platform_write_file_atomic(utf8(path), bytes.data(), bytes.size(), nullptr);
 }
 
 }  // namespace velm

@@ -17,4 +17,13 @@ std::string to_lower(std::string_view s) {
   return out;
 }
 
+std::string utf8(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::filesystem::path path_of(const std::string& utf8_text) {
+  return std::filesystem::path(std::u8string(utf8_text.begin(), utf8_text.end()));
+}
+
 }  // namespace velm

@@ -1,16 +1,20 @@
 // Stand-in for the built game in tests and the demo installation: takes the
 // game's command line, prints what it received, and ends with the exit code
 // named by STAND_IN_GAME_EXIT (0 when unset).
-#include <unistd.h>
+#include "platform/platform.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-  char cwd[PATH_MAX];
-  std::printf("[stand-in game] started in %s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
-  for (int i = 0; i < argc; ++i) std::printf("arg[%d]=%s\n", i, argv[i]);
+  std::error_code ec;
+  std::u8string cwd = std::filesystem::current_path(ec).u8string();
+  std::printf("[stand-in game] started in %s\n", ec ? "?" : std::string(cwd.begin(), cwd.end()).c_str());
+  std::vector<std::string> args = platform_arguments(argc, argv);
+  for (size_t i = 0; i < args.size(); ++i) std::printf("arg[%d]=%s\n", int(i), args[i].c_str());
   const char* exit_text = std::getenv("STAND_IN_GAME_EXIT");
   int code = exit_text ? std::atoi(exit_text) : 0;
   std::fprintf(stderr, "[stand-in game] exiting with %d\n", code);

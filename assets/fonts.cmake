@@ -1,9 +1,10 @@
 # Where Debian's font packages put the fonts the launcher ships. Included by assets/ and by its
-# tests (which compare against the sources); find_file keeps each answer in the cache.
+# tests (which compare against the sources); find_file keeps each answer in the cache. They
+# are files of the build machine, also when cross-compiling.
 function(lng_find_font var package)
   find_file(${var} NAMES ${ARGN}
     PATHS /usr/share/fonts/truetype /usr/share/fonts/opentype
-    PATH_SUFFIXES lato noto ancient-scripts NO_DEFAULT_PATH)
+    PATH_SUFFIXES lato noto ancient-scripts NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT ${var})
     message(FATAL_ERROR "Font ${ARGV2} not found: install the Debian package ${package} (scripts/deps.sh)")
   endif()

@@ -5,7 +5,10 @@
 #   3. Dear ImGui's source tree, from Debian's source package,
 # and writes build/deps.cmake for `cmake -C build/deps.cmake`.
 #
-# Usage: scripts/deps.sh
+# Usage: scripts/deps.sh [linux|windows]
+#   linux (default): writes build/deps.cmake.
+#   windows: SDL3 and GoogleTest cross-built with mingw-w64 (cmake/mingw-w64.cmake),
+#            writes build/deps-windows.cmake.
 #   LNG_DEPS_CACHE  where SDL3 and ImGui are kept (default: ~/.cache/larkmoor-deps);
 #                   outside the clone so that a fresh clone reuses them.
 #   LNG_DEPS_JOBS   parallel build jobs for SDL3 (default: nproc).
@@ -33,6 +36,9 @@ PACKAGES=(
   libpulse-dev libpipewire-0.3-dev libdbus-1-dev libudev-dev
   # Font tooling and the fonts the launcher ships with.
   python3 python3-fonttools fonts-lato fonts-noto-core fonts-noto-cjk fonts-symbola
+  # The Windows build: mingw-w64 with the posix thread model, Wine to run its programs and
+  # tests, zip for the release archive.
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 zip unzip
 )
 
 # Debian source packages, pinned; their SHA-256 sums are in scripts/deps.sha256.
@@ -66,6 +72,22 @@ SDL_REQUIRED_DEFINES=(
   SDL_VIDEO_OPENGL SDL_VIDEO_OPENGL_EGL SDL_VIDEO_OPENGL_GLX
   SDL_AUDIO_DRIVER_PULSEAUDIO SDL_AUDIO_DRIVER_PIPEWIRE HAVE_DBUS_DBUS_H
 )
+
+# The Windows flavour: only what the launcher uses (video with OpenGL, events, gamepads and
+# sensors through joystick/HIDAPI, message boxes, file dialogs). Audio, the 2D renderer
+# (whose Direct3D back ends need shader headers the source package lacks), GPU, Vulkan and
+# camera are off, which also keeps the cold cross build short.
+SDL_WIN_FLAGS=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_LIBDIR=lib
+  -DSDL_STATIC=ON -DSDL_SHARED=OFF
+  -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_VULKAN=OFF -DSDL_CAMERA=OFF
+  -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF -DSDL_RENDER_D3D12=OFF
+  -DSDL_OPENGL=ON -DSDL_OPENGLES=OFF
+  -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF
+  -DSDL_INSTALL_CPACK=OFF
+)
+SDL_WIN_REQUIRED_DEFINES=(SDL_VIDEO_DRIVER_WINDOWS SDL_VIDEO_OPENGL SDL_VIDEO_OPENGL_WGL SDL_JOYSTICK_HIDAPI)
 # ---------------------------------------------------------------------------
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -87,9 +109,11 @@ run_logged() {
   fi
 }
 
+FLAVOUR=linux
 case "${1:-}" in
-  -h|--help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  "") ;;
+  -h|--help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  ""|linux) ;;
+  windows) FLAVOUR=windows ;;
   *) die "unknown argument '$1' (see --help)" ;;
 esac
 
@@ -305,8 +329,20 @@ unpack_source() {
 
 # ---------------------------------------------------------------------------
 # 3. SDL3 (static)
-flags_hash="$(printf '%s\n' "${SDL_FLAGS[@]}" | sha256sum | cut -c1-8)"
-sdl_prefix_for() { echo "$CACHE/sdl3-$1-$flags_hash"; }
+TOOLCHAIN="$root/cmake/mingw-w64.cmake"
+if [[ $FLAVOUR == windows ]]; then
+  # The toolchain file is part of the configuration: its text goes into the hash too.
+  SDL_BUILD_FLAGS=("${SDL_WIN_FLAGS[@]}" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN")
+  SDL_CHECK_DEFINES=("${SDL_WIN_REQUIRED_DEFINES[@]}")
+  flags_hash="$( { printf '%s\n' "${SDL_WIN_FLAGS[@]}"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
+  SDL_TAG=sdl3-win64
+else
+  SDL_BUILD_FLAGS=("${SDL_FLAGS[@]}")
+  SDL_CHECK_DEFINES=("${SDL_REQUIRED_DEFINES[@]}")
+  flags_hash="$(printf '%s\n' "${SDL_FLAGS[@]}" | sha256sum | cut -c1-8)"
+  SDL_TAG=sdl3
+fi
+sdl_prefix_for() { echo "$CACHE/$SDL_TAG-$1-$flags_hash"; }
 STAMP=.deps-stamp
 
 build_sdl() {
@@ -324,32 +360,32 @@ build_sdl() {
   fi
 
   work="$CACHE/work"
-  srcdir="$work/sdl3-$version-src"
-  builddir="$work/sdl3-$version-$flags_hash-build"
+  srcdir="$work/$SDL_TAG-$version-src"
+  builddir="$work/$SDL_TAG-$version-$flags_hash-build"
   mkdir -p "$work"
   log "SDL3 $version: unpacking"
   unpack_source "$dsc" "$srcdir"
   rm -rf "$builddir" "$prefix"
 
   log "SDL3 $version: configuring (flags hash $flags_hash)"
-  run_logged "$CACHE/logs/sdl3-configure.log" \
-    cmake -S "$srcdir" -B "$builddir" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${SDL_FLAGS[@]}" \
-    || die "SDL3 configure failed (log: $CACHE/logs/sdl3-configure.log)"
+  run_logged "$CACHE/logs/$SDL_TAG-configure.log" \
+    cmake -S "$srcdir" -B "$builddir" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${SDL_BUILD_FLAGS[@]}" \
+    || die "SDL3 configure failed (log: $CACHE/logs/$SDL_TAG-configure.log)"
   cfg="$(find "$builddir" -name SDL_build_config.h -path '*build_config*' | head -n1)"
   [[ -n $cfg ]] || die "SDL3 configure produced no SDL_build_config.h"
-  for d in "${SDL_REQUIRED_DEFINES[@]}"; do
+  for d in "${SDL_CHECK_DEFINES[@]}"; do
     grep -qE "^#define $d 1" "$cfg" \
-      || die "SDL3 configure left $d off (missing headers?); see $CACHE/logs/sdl3-configure.log"
+      || die "SDL3 configure left $d off (missing headers?); see $CACHE/logs/$SDL_TAG-configure.log"
   done
 
-  log "SDL3 $version: building with $JOBS jobs (log: $CACHE/logs/sdl3-build.log)"
-  run_logged "$CACHE/logs/sdl3-build.log" cmake --build "$builddir" -j"$JOBS" \
-    || die "SDL3 build failed (log: $CACHE/logs/sdl3-build.log)"
-  run_logged "$CACHE/logs/sdl3-install.log" cmake --install "$builddir" \
-    || die "SDL3 install failed (log: $CACHE/logs/sdl3-install.log)"
+  log "SDL3 $version: building with $JOBS jobs (log: $CACHE/logs/$SDL_TAG-build.log)"
+  run_logged "$CACHE/logs/$SDL_TAG-build.log" cmake --build "$builddir" -j"$JOBS" \
+    || die "SDL3 build failed (log: $CACHE/logs/$SDL_TAG-build.log)"
+  run_logged "$CACHE/logs/$SDL_TAG-install.log" cmake --install "$builddir" \
+    || die "SDL3 install failed (log: $CACHE/logs/$SDL_TAG-install.log)"
   [[ -f $prefix/lib/libSDL3.a && -f $prefix/lib/cmake/SDL3/SDL3Config.cmake ]] \
     || die "SDL3 install into $prefix lacks lib/libSDL3.a or lib/cmake/SDL3/SDL3Config.cmake"
-  printf '%s\n' "$version" "${SDL_FLAGS[@]}" >"$prefix/$STAMP"
+  printf '%s\n' "$version" "${SDL_BUILD_FLAGS[@]}" >"$prefix/$STAMP"
   rm -rf "$srcdir" "$builddir"
   rmdir "$work" 2>/dev/null || true
   SDL_PREFIX=$prefix
@@ -381,17 +417,62 @@ unpack_imgui() {
 }
 
 # ---------------------------------------------------------------------------
+# 5. Windows extras: GoogleTest cross-built from Debian's googletest source (/usr/src), and
+# the stb headers, in a prefix of their own so the cross build never sees /usr/include.
+build_win_extras() {
+  local gtest_version stb_version hash prefix builddir logf
+  gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
+  stb_version="$(dpkg-query -W -f='${Version}' libstb-dev)"
+  hash="$( { echo "$gtest_version $stb_version"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
+  prefix="$CACHE/win64-extras-$hash"
+  if [[ -f $prefix/$STAMP ]]; then
+    WIN_EXTRAS=$prefix; log "Windows GoogleTest and stb: cached ($prefix)"; return
+  fi
+  builddir="$CACHE/work/win64-gtest-build"
+  logf="$CACHE/logs/win64-gtest.log"
+  rm -rf "$builddir" "$prefix"
+  log "Windows GoogleTest $gtest_version: cross-building (log: $logf)"
+  run_logged "$logf" cmake -S /usr/src/googletest -B "$builddir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    && run_logged "$logf.build" cmake --build "$builddir" -j"$JOBS" \
+    && run_logged "$logf.install" cmake --install "$builddir" \
+    || die "GoogleTest cross build failed (logs: $logf*)"
+  mkdir -p "$prefix/include/stb"
+  cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_truetype.h \
+     /usr/include/stb/stb_rect_pack.h "$prefix/include/stb/"
+  printf '%s\n' "$gtest_version" "$stb_version" >"$prefix/$STAMP"
+  rm -rf "$builddir"
+  rmdir "$CACHE/work" 2>/dev/null || true
+  WIN_EXTRAS=$prefix
+  log "Windows GoogleTest and stb: installed into $prefix"
+}
+
+# ---------------------------------------------------------------------------
 # 6. build/deps.cmake, rewritten only when it changes so cmake does not reconfigure for nothing.
 write_deps_cmake() {
   local out="$root/build/deps.cmake" tmp
+  [[ $FLAVOUR == windows ]] && out="$root/build/deps-windows.cmake"
   mkdir -p "$root/build"
   tmp="$(mktemp "$root/build/.deps.cmake.XXXXXX")"
   chmod 644 "$tmp"
-  cat >"$tmp" <<EOF
+  if [[ $FLAVOUR == windows ]]; then
+    cat >"$tmp" <<EOF
+# Written by scripts/deps.sh windows; use with: cmake -C build/deps-windows.cmake ...
+set(CMAKE_TOOLCHAIN_FILE "$TOOLCHAIN" CACHE FILEPATH "mingw-w64 cross toolchain" FORCE)
+# Named directly: the cross toolchain looks for packages only inside the mingw sysroot.
+set(SDL3_DIR "$SDL_PREFIX/lib/cmake/SDL3" CACHE PATH "SDL3 cross-built by scripts/deps.sh" FORCE)
+set(GTest_DIR "$WIN_EXTRAS/lib/cmake/GTest" CACHE PATH "GoogleTest cross-built by scripts/deps.sh" FORCE)
+set(LNG_STB_INCLUDE_DIR "$WIN_EXTRAS/include" CACHE PATH "stb headers copied by scripts/deps.sh" FORCE)
+set(LNG_IMGUI_DIR "$IMGUI_DIR" CACHE PATH "Dear ImGui source tree unpacked by scripts/deps.sh" FORCE)
+EOF
+  else
+    cat >"$tmp" <<EOF
 # Written by scripts/deps.sh; use with: cmake -C build/deps.cmake ...
 set(CMAKE_PREFIX_PATH "$SDL_PREFIX" CACHE PATH "Static SDL3 built by scripts/deps.sh" FORCE)
 set(LNG_IMGUI_DIR "$IMGUI_DIR" CACHE PATH "Dear ImGui source tree unpacked by scripts/deps.sh" FORCE)
 EOF
+  fi
   if [[ -f $out ]] && cmp -s "$tmp" "$out"; then
     rm -f "$tmp"; DEPS_CMAKE_STATE=unchanged
   else
@@ -402,5 +483,6 @@ EOF
 install_packages
 build_sdl
 unpack_imgui
+[[ $FLAVOUR == windows ]] && build_win_extras
 write_deps_cmake
-log "ready: SDL3 $(basename "$SDL_PREFIX") | imgui $(basename "$IMGUI_DIR") | build/deps.cmake $DEPS_CMAKE_STATE (cache: $CACHE)"
+log "ready ($FLAVOUR): SDL3 $(basename "$SDL_PREFIX") | imgui $(basename "$IMGUI_DIR") | deps file $DEPS_CMAKE_STATE (cache: $CACHE)"

@@ -10,6 +10,15 @@
 
 namespace lngtest {
 
+// A path's UTF-8 text and the path of a UTF-8 text, the same on every system.
+inline std::string utf8(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+inline std::filesystem::path path_of(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // A fresh folder under the system's temporary folder, removed on destruction.
 class ScratchDir {
  public:

@@ -13,7 +13,7 @@ TEST(NetplayHandoff, RefusedWithoutOnlinePlayCallbacks) {
   lngtest::ScratchDir dir{"handoff"};
   std::string record = (dir / "match.json").string();
   lngtest::write_file(record, "{}");
-  setenv("RECOMP_NETPLAY_LAUNCH", record.c_str(), 1);
+  lngtest::set_env("RECOMP_NETPLAY_LAUNCH", record.c_str());
   RecompLauncherCSettings settings{};
   settings.match[0] = 7;
   RecompLauncherCConfig config{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_imgui.h"
+#include "test_support.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -474,8 +475,8 @@ class Background : public Headless {
  protected:
   void SetUp() override {
     // No picture: the process loads it once, on the first background drawn.
-    unsetenv("VELM_LAUNCHER_BACKGROUND");
-    unsetenv("VELM_LAUNCHER_BACKGROUND_MODE");
+    lngtest::set_env("VELM_LAUNCHER_BACKGROUND", nullptr);
+    lngtest::set_env("VELM_LAUNCHER_BACKGROUND_MODE", nullptr);
     Headless::SetUp();
   }
   struct Painted {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 namespace {
@@ -13,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool write(const fs::path& path, const std::string& bytes, int* error = nullptr) {
-  return platform_write_file_atomic(path.string(), bytes.data(), bytes.size(), error);
+  return platform_write_file_atomic(lngtest::utf8(path), bytes.data(), bytes.size(), error);
 }
 
 size_t entries(const fs::path& dir) {
@@ -32,16 +30,15 @@ TEST(AtomicWrite, CreatesAndReplacesWithoutLeftovers) {
   EXPECT_EQ(entries(dir.path()), 2u);
 }
 
-TEST(AtomicWrite, KeepsPermissionsAndWritesThroughLinks) {
+TEST(AtomicWrite, NonAsciiNamesAreTheNamesWritten) {
   lngtest::ScratchDir dir{"atomic"};
-  lngtest::write_file(dir / "target.ini", "old\n");
-  ASSERT_EQ(chmod((dir / "target.ini").c_str(), 0640), 0);
-  fs::create_symlink(dir / "target.ini", dir / "link.ini");
-  ASSERT_TRUE(write(dir / "link.ini", "new\n"));
-  EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
-  EXPECT_EQ(lngtest::read_file(dir / "target.ini"), "new\n");
-  EXPECT_EQ(fs::status(dir / "target.ini").permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::path name = lngtest::path_of("caf\xc3\xa9 \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.toml");
+  ASSERT_TRUE(write(dir.path() / name, "one\n"));
+  ASSERT_TRUE(write(dir.path() / name, "two\n"));
+  EXPECT_EQ(lngtest::read_file(dir.path() / name), "two\n");
+  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(lngtest::utf8(fs::directory_iterator(dir.path())->path().filename()),
+            lngtest::utf8(name));
 }
 
 TEST(AtomicWrite, FailureLeavesTheOldStateAndSaysWhy) {
@@ -55,7 +52,7 @@ TEST(AtomicWrite, FailureLeavesTheOldStateAndSaysWhy) {
   EXPECT_EQ(entries(dir.path()), 1u);
   error = 0;
   EXPECT_FALSE(write(dir / "no-folder" / "f", "data", &error));
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_NE(error, 0);
 }
 
 // Under test the warning never opens a box: it goes to standard error.

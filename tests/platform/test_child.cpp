@@ -58,7 +58,11 @@ int sleeper_tree(const std::string& self, const std::string& pidfile, bool wait)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv_native) {
+  std::vector<std::string> args = platform_arguments(argc, argv_native);
+  argc = int(args.size());
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
   if (argc < 2) return 64;
   std::string what = argv[1];
   std::string self = platform_exe_path();

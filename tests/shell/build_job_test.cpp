@@ -3,11 +3,11 @@
 
 #include "platform/platform.h"
 #include "platform/platform_driver.h"
+#include "process_alive.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <atomic>
 #include <cerrno>
@@ -28,19 +28,13 @@ const char kStopped[] = "Stopped. Set Up carries on from where it got to.";
 const char kSilent[] = "LarkmoorBuild stopped without saying why. The last thing it printed is below";
 
 fs::path build_tree_file(const char* relative) {
-  return (fs::path(platform_exe_path()).parent_path() / "../.." / relative).lexically_normal();
+  return (lngtest::path_of(platform_exe_path()).parent_path() / "../.." / relative).lexically_normal();
 }
 
 using lngtest::ScopedEnv;
 
 // Gone, or a zombie nobody has reaped yet: either way it runs no more.
-bool process_gone(long pid) {
-  if (kill(pid_t(pid), 0) != 0) return errno == ESRCH;
-  std::string stat = lngtest::read_file("/proc/" + std::to_string(pid) + "/stat");
-  size_t paren = stat.rfind(')');
-  return paren != std::string::npos && paren + 2 < stat.size() &&
-         (stat[paren + 2] == 'Z' || stat[paren + 2] == 'X');
-}
+bool process_gone(long pid) { return !lngtest_process_alive(pid); }
 
 bool gone_within(long pid, std::chrono::seconds limit) {
   auto deadline = Clock::now() + limit;
@@ -67,7 +61,7 @@ std::vector<long> logged_pids(const std::vector<std::string>& log) {
     for (std::string word : {"pid ", "child "}) {
       if (line.rfind(word, 0) != 0) continue;
       long pid = std::strtol(line.c_str() + word.size(), nullptr, 10);
-      if (pid > 1) pids.push_back(pid);  // never 0 or -1: kill() would take those as groups
+      if (pid > 1) pids.push_back(pid);
     }
   }
   return pids;
@@ -80,7 +74,7 @@ void force_end(velm::BuildJob& job) {
   job.cancel_run();
   if (stopped_within(job, std::chrono::seconds(10))) return;
   ADD_FAILURE() << "a cancel did not end the run";
-  for (long pid : logged_pids(job.snapshot().log)) kill(pid_t(pid), SIGKILL);
+  for (long pid : logged_pids(job.snapshot().log)) lngtest_process_kill(pid);
   if (stopped_within(job, std::chrono::seconds(10))) return;
   std::fprintf(stderr, "the build job cannot be stopped; giving up\n");
   std::_Exit(1);
@@ -388,7 +382,7 @@ TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
     while (!destroyed.load() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (destroyed.load()) return;
     rescued = true;
-    for (long pid : pids) kill(pid_t(pid), SIGKILL);
+    for (long pid : pids) lngtest_process_kill(pid);
   });
   local.reset();
   destroyed = true;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: once in a normal build and
-# once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up, builds and runs every test: once in a normal build, once
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and once in the Windows
+# build under Wine; then makes the release archives of both systems.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
@@ -13,4 +14,29 @@ for kind in release asan; do
   echo "[test] running the $kind tests"
   ctest --test-dir "$root/build/$kind" --output-on-failure -j2 || status=1
 done
+
+windows=1
+if ! command -v wine >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+  # deps.sh installs both; a machine where that failed must not pass quietly.
+  {
+    echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+    echo "[test] !!! WINE OR MINGW-W64 IS MISSING: THE WINDOWS BUILD AND ITS TESTS ARE SKIPPED"
+    echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+  } >&2
+  windows=0
+fi
+if ((windows)); then
+  bash "$root/scripts/deps.sh" windows
+  echo "[test] building windows"
+  bash "$root/scripts/build.sh" windows
+  echo "[test] running the windows tests under Wine"
+  ctest --test-dir "$root/build/windows" --output-on-failure -j2 || status=1
+fi
+
+echo "[test] making the release archives"
+if ((windows)); then
+  bash "$root/scripts/package.sh" all || status=1
+else
+  bash "$root/scripts/package.sh" linux || status=1
+fi
 exit $status

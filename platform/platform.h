@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ bool platform_short_path(const std::string& path, std::string* out);
 // old file is untouched, `*error` (when given) receives the system error number.
 bool platform_write_file_atomic(const std::string& path, const void* data, size_t size,
                                 int* error);
+
+// Opens a file like std::fopen with `mode` ("wb", "ab", "rb", ...), except
+// that no program the launcher starts ever inherits it. Null on failure,
+// with errno set.
+std::FILE* platform_fopen(const std::string& path, const char* mode);
 
 // ---- Errors ----------------------------------------------------------------
 
@@ -61,10 +67,23 @@ struct PlatformSpawn {
   std::string cwd;                // empty: the launcher's current directory
   PlatformOutput output = PLATFORM_OUTPUT_INHERIT;
   std::string output_path;
-  // The child and everything it starts form one job: platform_process_kill
-  // ends them all, and so does the launcher's own exit.
+  // The child and everything it starts form one job (see below).
   bool job = false;
 };
+
+// A job holds the child's whole process tree, whatever its members do to
+// leave it (a new session or process group, forking twice):
+//  - platform_process_kill ends every process of the tree;
+//  - once the child itself has ended, its piped output ends shortly after,
+//    even when something it started still holds the pipe: what is already
+//    in the pipe is read until the pipe is quiet for 100 ms, and for at most
+//    1 s after the child's end;
+//  - platform_process_wait returns once the child has ended, and ends
+//    whatever of the tree is left before it returns;
+//  - the launcher's end, however it comes (a crash or SIGKILL included),
+//    ends every tree it still holds.
+// Every child, job or not, inherits no descriptor or handle of the launcher
+// but its standard input, output and error.
 
 struct PlatformProcess;
 
@@ -77,6 +96,7 @@ int64_t platform_process_read(PlatformProcess* process, void* buffer, size_t siz
 
 // Waits without time limit for the child to end. Its exit code goes to
 // `*exit_code`; a child ended by a signal reports 128 + the signal number.
+// For a job, what the child left running is ended before this returns.
 bool platform_process_wait(PlatformProcess* process, int* exit_code);
 
 // Ends the child and, for a job, everything it started. Safe to call from

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -84,4 +85,9 @@ bool linux_write_file_atomic(const std::string& path, const void* data, size_t s
     close(dir);
   }
   return true;
+}
+
+std::FILE* linux_open_file(const std::string& path, const char* mode) {
+  // "e": the descriptor is opened close-on-exec.
+  return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 }

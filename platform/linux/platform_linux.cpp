@@ -87,7 +87,7 @@ bool show_message_box(const std::string& title, const std::string& text) {
 }  // namespace
 
 const PlatformDriver g_platform_native = {
-    exe_path,           short_path,          linux_write_file_atomic, error_text,
+    exe_path,           short_path,          linux_write_file_atomic, linux_open_file, error_text,
     env_get,            env_set,             shift_held,              show_message_box,
     linux_process_start, linux_process_read, linux_process_wait,      linux_process_kill,
     linux_process_close, linux_process_id,

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error);
+std::FILE* linux_open_file(const std::string& path, const char* mode);
 
 PlatformProcess* linux_process_start(const PlatformSpawn& spawn, int* error);
 int64_t linux_process_read(PlatformProcess* process, void* buffer, size_t size);

@@ -250,6 +250,14 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
     return;
   }
 
+  // A cut path would name another file, or none: refuse it whole.
+  if (std::strlen(path) >= sizeof model->rom_path) {
+    std::snprintf(model->status_text, sizeof model->status_text,
+                  "That file's path is too long (%zu bytes; the most is %zu). Move it to a shorter path.",
+                  std::strlen(path), sizeof model->rom_path - 1);
+    return;
+  }
+
   model->status_text[0] = '\0';
   model->has_rom = path[0] != '\0';
   launcher_copy_text(model->rom_path, sizeof model->rom_path, path);
@@ -263,7 +271,6 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
   model->sha1_match = false;
 
   if (model->has_rom) {
-    // The stored (possibly cut) path is the one opened and hashed.
     File file{std::fopen(model->rom_path, "rb")};
     const int64_t n = file.f != nullptr ? file_size(file.f) : -1;
     if (n > 0 && n <= INT32_MAX) {

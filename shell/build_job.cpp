@@ -28,6 +28,8 @@ std::string utf8(const fs::path& path) {
 const char kBuildStoppedNote[] = "Stopped. Set Up carries on from where it got to.";
 const char kBuildSilentError[] =
     "LarkmoorBuild stopped without saying why. The last thing it printed is below";
+const char kBuildSilentEmptyError[] = "LarkmoorBuild stopped without saying why, and it printed nothing that explains it";
+const char kBuildNoGameError[] = "LarkmoorBuild said it was done, but the game isn't at ";
 
 std::vector<std::string> pack_arguments(const Layout& layout) {
   return {utf8(layout.build_tool), "pack", "--pack", utf8(layout.pack_dir)};
@@ -51,9 +53,16 @@ std::string start_error(int error, const std::string& tool_path) {
   return "can't start " + tool_path;
 }
 
-BuildJob::~BuildJob() {
+BuildJob::~BuildJob() { stop(); }
+
+void BuildJob::stop() {
   cancel_run();
   if (worker.joinable()) worker.join();
+}
+
+int BuildJob::state() {
+  std::lock_guard<std::mutex> guard(mutex);
+  return status.state;
 }
 
 void BuildJob::start(const Layout& layout, const std::string& rom) {
@@ -99,12 +108,21 @@ BuildStatus BuildJob::snapshot() {
   return copy;
 }
 
+namespace {
+
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
 void BuildJob::run(Layout layout, std::string rom) {
   std::error_code ec;
   fs::create_directories(layout.build_dir / "logs", ec);
-  // A log that cannot be opened is not worth failing the build for; the
-  // stream then just drops what it is given.
-  std::ofstream log(layout.build_dir / "logs" / "setup.log", std::ios::binary | std::ios::trunc);
+  // A log that cannot be opened is not worth failing the build for; the run
+  // then goes on without one.
+  std::FILE* log = platform_fopen((layout.build_dir / "logs" / "setup.log").string(), "wb");
   {
     std::lock_guard<std::mutex> guard(mutex);
     progress = BuildProgress();
@@ -113,29 +131,35 @@ void BuildJob::run(Layout layout, std::string rom) {
 
   bool ok = tool(pack_arguments(layout), true, log);
   if (ok) ok = tool(build_arguments(layout, rom), false, log);
+  // A tool that says it succeeded without making the game has not.
+  bool game_missing = ok && !cancel.load() && !is_file(layout.game_exe);
 
   {
     std::lock_guard<std::mutex> guard(mutex);
     if (cancel.load()) {
       status.state = kBuildIdle;
       status.note = kBuildStoppedNote;
-    } else if (ok) {
+    } else if (ok && !game_missing) {
       status.state = kBuildDone;
       status.progress = 1.0f;
     } else {
       status.state = kBuildFailed;
-      // With an "[error] " line the "[log] " lines explain it; without one
-      // the last unrecognised output is all there is.
-      if (status.error.empty()) {
-        status.error = kBuildSilentError;
+      if (game_missing) {
+        status.error = kBuildNoGameError + layout.game_exe.string();
+        status.log.clear();
+      } else if (status.error.empty()) {
+        // With an "[error] " line the "[log] " lines explain it; without one
+        // the last unrecognised output is all there is.
+        status.error = progress.tail.empty() ? kBuildSilentEmptyError : kBuildSilentError;
         status.log = progress.tail;
       }
     }
     running.exchange(false);
   }
+  if (log) std::fclose(log);
 }
 
-bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::ofstream& log) {
+bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log) {
   if (cancel.load()) return false;
   {
     std::lock_guard<std::mutex> guard(mutex);
@@ -191,8 +215,10 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
   std::vector<char> buffer(kReadChunk);
   int64_t n;
   while ((n = platform_process_read(process, buffer.data(), buffer.size())) > 0) {
-    log.write(buffer.data(), std::streamsize(n));
-    log.flush();
+    if (log) {
+      std::fwrite(buffer.data(), 1, size_t(n), log);
+      std::fflush(log);
+    }
     lock.lock();
     splitter.feed(buffer.data(), size_t(n), handle);
     lock.unlock();

@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,8 +24,13 @@ namespace velm {
 
 // Shown after a cancel; the tool resumes an interrupted build by itself.
 extern const char kBuildStoppedNote[];
-// The error when the tool failed without an "[error] " line.
+// The error when the tool failed without an "[error] " line, with the last
+// plain lines it printed to show; and when it printed none.
 extern const char kBuildSilentError[];
+extern const char kBuildSilentEmptyError[];
+// The error when the tool reported success but the game is not there;
+// followed by the game's path.
+extern const char kBuildNoGameError[];
 
 class BuildJob {
  public:
@@ -45,10 +50,15 @@ class BuildJob {
   // A copy of the status taken under the lock; for a Running state with
   // `elapsed` and `eta` filled in. Never blocks for long.
   BuildStatus snapshot();
+  // Just the state, under the lock: cheap enough for every frame.
+  int state();
+  // Cancels a run that is still going and waits for its worker; the status
+  // keeps how the run ended.
+  void stop();
 
   // Worker thread: the whole run, one tool call, one output line.
   void run(Layout layout, std::string rom);
-  bool tool(const std::vector<std::string>& args, bool pack_phase, std::ofstream& log);
+  bool tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log);
   void take(std::string_view line);
 
   std::mutex mutex;        // guards status, progress and compile_started

@@ -34,6 +34,9 @@ const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 int finish_after_window(const velm::Layout& layout, int result,
                         const RecompLauncherCSettings& record, const char* chosen,
                         const std::string& start_rom) {
+  // A build still running ends with the window; one that ended as the
+  // window closed still counts.
+  if (layout.setup_enabled) velm::setup::finish_with_window();
   velm::SettingsFile settings;
   settings.load(kSettingsPath);  // the file as it is now, not as it was at start
   velm::store_window_choices(settings, record);
@@ -46,7 +49,6 @@ int finish_after_window(const velm::Layout& layout, int result,
     platform_message_box("Your settings couldn't be saved to settings.toml.");
   }
   if (result == 1) return 0;
-  // The build may have finished while the window was open.
   if (layout.setup_enabled && !velm::setup::page().built) {
     platform_message_box(
         "The game hasn't been built yet. Open the launcher again and press Set Up.");

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -57,6 +60,7 @@ class FirstRun : public ::testing::Test {
     platform_env_set("STAND_IN_GAME_BIN", LNG_STAND_IN_GAME_BIN);
     platform_env_set("STAND_IN_BUILD_RECORD", record.c_str());
     platform_env_set("STAND_IN_BUILD_SCENARIO", "normal");
+    platform_env_set("STAND_IN_BUILD_AT", "");
     platform_env_set("STAND_IN_GAME_EXIT", "");
   }
 
@@ -169,6 +173,61 @@ TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
   EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(commands(), (std::vector<std::string>{"pack", "build"}));
   EXPECT_TRUE(fs::exists(root / "game" / "built.txt"));
+}
+
+// The processes the tool started (and the tool) as its transcript names them
+// ("[log] child N", "[log] pid N"), once all four are there.
+std::vector<pid_t> escapee_pids(const fs::path& record) {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 1200 && pids.size() < 4; ++i) {
+    pids.clear();
+    std::string text = read_file(record / "transcript.bin");
+    for (const char* word : {"[log] child ", "[log] pid "}) {
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        long pid = std::atol(text.c_str() + at + std::strlen(word));
+        if (pid > 1) pids.push_back(pid_t(pid));
+      }
+    }
+    if (pids.size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return pids;
+}
+
+// However the launcher ends a build or ends itself, nothing the tool started
+// is left 2 seconds later: not the children that started a session of their
+// own, not the orphans of a double fork.
+TEST_F(FirstRun, NothingTheToolStartedOutlivesCancelQuitOrTheLauncher) {
+  enum End { kCancelButton, kQuit, kSigterm, kSigkill };
+  const char* const names[] = {"Cancel", "Quit", "SIGTERM", "SIGKILL"};
+  platform_env_set("STAND_IN_BUILD_SCENARIO", "escape");
+  platform_env_set("STAND_IN_BUILD_AT", "pack");
+  for (End end : {kCancelButton, kQuit, kSigterm, kSigkill}) {
+    SCOPED_TRACE(names[end]);
+    fs::remove(record / "transcript.bin");
+    std::string cancelled = shot(std::string("escape-cancelled"));
+    fs::remove(cancelled);
+    std::string script = "wait:2;" + pick(rom) + ";" + kSetUpWithRom;
+    if (end == kCancelButton) script += ";wait:300;" + std::string(kCancel) + ";wait:30;shot:" + cancelled;
+    if (end == kQuit) script += ";wait:300;quit";
+    script += ";wait:1000000;quit";
+    start(script);
+    std::vector<pid_t> pids = escapee_pids(record);
+    ASSERT_EQ(pids.size(), 4u) << output;
+    if (end == kCancelButton) ASSERT_TRUE(wait_for_file(cancelled)) << output;
+    if (end == kSigterm || end == kSigkill) kill(pid_t(platform_process_id(launcher)), end == kSigterm ? SIGTERM : SIGKILL);
+    if (end != kCancelButton) {
+      finish();  // the launcher is gone, or going
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (pid_t pid : pids) EXPECT_NE(kill(pid, 0), 0) << "pid " << pid << " outlived the launcher's end";
+    EXPECT_EQ(build_tools_alive(), 0);
+    for (pid_t pid : pids) kill(pid, SIGKILL);  // so a failure here leaves nothing behind
+    if (end == kCancelButton) {
+      platform_process_kill(launcher);
+      finish();
+    }
+  }
+  platform_env_set("STAND_IN_BUILD_AT", "");
 }
 
 TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {

@@ -213,7 +213,9 @@ TEST_F(FirstRun, NothingTheToolStartedOutlivesCancelQuitOrTheLauncher) {
     start(script);
     std::vector<pid_t> pids = escapee_pids(record);
     ASSERT_EQ(pids.size(), 4u) << output;
-    if (end == kCancelButton) ASSERT_TRUE(wait_for_file(cancelled)) << output;
+    if (end == kCancelButton) {
+      ASSERT_TRUE(wait_for_file(cancelled)) << output;
+    }
     if (end == kSigterm || end == kSigkill) kill(pid_t(platform_process_id(launcher)), end == kSigterm ? SIGTERM : SIGKILL);
     if (end != kCancelButton) {
       finish();  // the launcher is gone, or going

@@ -30,6 +30,9 @@ const char kSetUpBeforeRom[] = "click:137,419";
 const char kSetUpWithRom[] = "click:137,377";
 const char kCancel[] = "click:117,485";
 const char kPlay[] = "click:971,819";
+// The same with the longest texts a tool can put there.
+const char kCancelHuge[] = "click:117,545";
+const char kTryAgainHuge[] = "click:137,665";
 
 class FirstRun : public ::testing::Test {
  protected:
@@ -230,6 +233,33 @@ TEST_F(FirstRun, NothingTheToolStartedOutlivesCancelQuitOrTheLauncher) {
     }
   }
   platform_env_set("STAND_IN_BUILD_AT", "");
+}
+
+// Whatever the tool printed, the page's buttons stay where they can be
+// pressed: a 512 KB detail while it runs, a 2 MB error and 100 KB log lines
+// once it failed.
+TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
+  platform_env_set("STAND_IN_BUILD_SCENARIO", "huge_detail");
+  platform_env_set("STAND_IN_BUILD_AT", "pack");
+  std::string cancelled = shot("huge-cancelled");
+  fs::remove(cancelled);
+  start("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:200;shot:" + shot("huge-running") + ";" +
+        kCancelHuge + ";wait:60;shot:" + cancelled + ";wait:1000000;quit");
+  ASSERT_TRUE(wait_for_file(cancelled, 240)) << output;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(build_tools_alive(), 0) << "Cancel was out of reach";
+  platform_process_kill(launcher);
+  finish();
+
+  platform_env_set("STAND_IN_BUILD_SCENARIO", "huge_lines");
+  platform_env_set("STAND_IN_BUILD_AT", "");
+  fs::remove(record / "commands.txt");
+  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:400;shot:" + shot("huge-failed") + ";" +
+                 kTryAgainHuge + ";wait:400;quit");
+  EXPECT_EQ(code, 0) << output;
+  // Try Again ran both commands a second time.
+  EXPECT_EQ(commands(), (std::vector<std::string>{"pack", "build", "pack", "build"}));
+  platform_env_set("STAND_IN_BUILD_SCENARIO", "normal");
 }
 
 TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {

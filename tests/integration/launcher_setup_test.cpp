@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>  // the implementation is in the window tests
+
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -269,6 +271,28 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
   EXPECT_FALSE(fs::exists(root / "game" / "built.txt"));
   std::string log = read_file(root / "build" / "logs" / "setup.log");
   EXPECT_NE(log.find("[error] "), std::string::npos) << log;
+
+  // A silent failure: the log box opens on the last line printed.
+  platform_env_set("STAND_IN_BUILD_SCENARIO", "fail_silent");
+  code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;shot:" + shot("failed-silent") + ";quit");
+  EXPECT_EQ(code, 0) << output;
+  // The box's scroll bar grab sits at the bottom of its track, not the top.
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(shot("failed-silent").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(pixels, nullptr);
+  auto brightness = [&](int y0, int y1) {
+    long sum = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 1040; x < 1048; ++x) {
+        const unsigned char* c = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        sum += c[0] + c[1] + c[2];
+      }
+    }
+    return sum;
+  };
+  long top = brightness(402, 440), bottom = brightness(490, 528);
+  stbi_image_free(pixels);
+  EXPECT_GT(bottom, top + top / 4) << "the log box did not open on its newest line";
 }
 
 TEST_F(FirstRun, FromAnEmptyFolderToAStartedGame) {

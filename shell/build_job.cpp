@@ -10,6 +10,8 @@ namespace velm {
 
 namespace {
 constexpr size_t kReadChunk = 64 * 1024;
+// How long the window waits for the lock before it shows the last copy.
+constexpr auto kSnapshotPatience = std::chrono::milliseconds(4);
 }  // namespace
 
 namespace {
@@ -61,8 +63,10 @@ void BuildJob::stop() {
 }
 
 int BuildJob::state() {
-  std::lock_guard<std::mutex> guard(mutex);
-  return status.state;
+  std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  if (lock_briefly(lock)) return status.state;
+  std::lock_guard<std::mutex> guard(last_lock_);
+  return last_.state;
 }
 
 void BuildJob::start(const Layout& layout, const std::string& rom) {
@@ -75,6 +79,9 @@ void BuildJob::start(const Layout& layout, const std::string& rom) {
     status.step = "Starting";
     started = std::chrono::steady_clock::now();
     compile_started = started;
+    std::lock_guard<std::mutex> last_guard(last_lock_);
+    last_ = status;
+    has_last_ = true;
   }
   cancel.exchange(false);
   running.exchange(true);
@@ -98,13 +105,44 @@ void BuildJob::cancel_run() {
   if (process_) platform_process_kill(process_);
 }
 
+bool BuildJob::lock_briefly(std::unique_lock<std::mutex>& lock) {
+  if (lock.try_lock()) return true;
+  {
+    std::lock_guard<std::mutex> guard(last_lock_);
+    if (!has_last_) {
+      lock.lock();  // nothing to show instead
+      return true;
+    }
+  }
+  auto until = std::chrono::steady_clock::now() + kSnapshotPatience;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (lock.try_lock()) return true;
+  }
+  return false;
+}
+
 BuildStatus BuildJob::snapshot() {
-  std::lock_guard<std::mutex> guard(mutex);
+  std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  if (!lock_briefly(lock)) {
+    // The worker has held the lock for a while, most likely having lost the
+    // CPU with it on a busy machine: show the last copy rather than wait.
+    std::lock_guard<std::mutex> guard(last_lock_);
+    BuildStatus copy = last_;
+    if (copy.state == kBuildRunning) {
+      copy.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    return copy;
+  }
   BuildStatus copy = status;
   if (copy.state == kBuildRunning) {
     fill_times(copy, started, compile_started, std::chrono::steady_clock::now(), progress.step,
                progress.compile_fraction);
   }
+  lock.unlock();
+  std::lock_guard<std::mutex> guard(last_lock_);
+  last_ = copy;
+  has_last_ = true;
   return copy;
 }
 

@@ -48,9 +48,12 @@ class BuildJob {
   // kBuildStoppedNote.
   void cancel_run();
   // A copy of the status taken under the lock; for a Running state with
-  // `elapsed` and `eta` filled in. Never blocks for long.
+  // `elapsed` and `eta` filled in. Never waits more than a few milliseconds
+  // for the lock: past that it returns the last copy it made, with a fresh
+  // `elapsed`, so a worker that loses the CPU while holding the lock cannot
+  // stall a frame.
   BuildStatus snapshot();
-  // Just the state, under the lock: cheap enough for every frame.
+  // Just the state, the same way: cheap enough for every frame.
   int state();
   // Cancels a run that is still going and waits for its worker; the status
   // keeps how the run ended.
@@ -75,6 +78,16 @@ class BuildJob {
   // process group. Its own lock: the cancel never waits for `mutex`.
   std::mutex process_lock_;
   PlatformProcess* process_ = nullptr;
+
+  // The last copy snapshot() made (or the status of the last start), for
+  // when the lock stays busy; its own lock, never held for long.
+  std::mutex last_lock_;
+  BuildStatus last_;
+  bool has_last_ = false;
+
+  // Takes `lock` when the worker lets go of it within a few milliseconds
+  // (at once when there is no copy to show instead).
+  bool lock_briefly(std::unique_lock<std::mutex>& lock);
 
   // take() with `mutex` already held.
   void take_locked(std::string_view line, SourceSizes* scanned);

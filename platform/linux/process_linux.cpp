@@ -38,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kQuietAfterExitMs = 100;
 constexpr auto kDrainLimit = std::chrono::milliseconds(1000);
 
+// The pipe's buffer; 1 MiB is what an unprivileged process may ask for.
+constexpr int kPipeBytes = 1 << 20;
+
 }  // namespace
 
 struct PlatformProcess {
@@ -90,6 +93,9 @@ bool open_child_fds(const PlatformSpawn& spawn, ChildFds* fds, int* error) {
       fds->close_all();
       return false;
     }
+    // A roomier pipe than the default 64 KiB: a program that prints a lot
+    // then waits on the reader far less often. Not having it costs only speed.
+    fcntl(p[0], F_SETPIPE_SZ, kPipeBytes);
     fds->pipe_read = p[0];
     fds->out = fds->err = p[1];
   } else if (spawn.output == PLATFORM_OUTPUT_FILE) {

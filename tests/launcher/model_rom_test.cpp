@@ -246,7 +246,10 @@ TEST_F(RomTest, SizeTextAndDisplayName) {
   EXPECT_EQ(std::string(m->rom_display_name), std::string(127, 'n'));
 }
 
-TEST_F(RomTest, LongPathIsCutAndTheCutPathIsHashed) {
+// The longest path that fits is taken whole; a longer one is refused with a
+// reason and the choice before it stays, even when cutting it would name a
+// real (and the right) ROM.
+TEST_F(RomTest, LongPathIsTakenWholeOrRefusedNeverCut) {
   // A real file whose path is exactly 511 characters long, no part above 200.
   path dir = cwd.path();
   while (dir.string().size() + 1 < 511 - 200) dir /= std::string(200, 'd');
@@ -261,11 +264,18 @@ TEST_F(RomTest, LongPathIsCutAndTheCutPathIsHashed) {
   const Identity id(bytes);
 
   auto m = model_for(id.config());
-  const std::string given = file + std::string(89, 'z');
-  launcher_model_set_rom(m.get(), given.c_str());
+  launcher_model_set_rom(m.get(), file.c_str());
   EXPECT_EQ(std::string(m->rom_path), file);
   EXPECT_EQ(m->rom_sha1_hex, id.sha1);
   EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_STREQ(m->status_text, "");
+
+  const std::string given = file + std::string(89, 'z');
+  launcher_model_set_rom(m.get(), given.c_str());
+  EXPECT_EQ(std::string(m->rom_path), file);  // the earlier choice stands
+  EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_NE(std::string(m->status_text).find("too long (600 bytes; the most is 511)"), std::string::npos)
+      << m->status_text;
 }
 
 TEST_F(RomTest, SubchannelFileOnlyExplainsItself) {

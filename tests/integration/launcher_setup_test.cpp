@@ -3,13 +3,12 @@
 // cancel, failure, success and PLAY. Drives the real window with its debug
 // script under a private X server.
 #include "install_support.h"
+#include "screenshot_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "xvfb_display.h"
 
 #include <gtest/gtest.h>
-
-#include <stb/stb_image.h>  // the implementation is in the window tests
 
 #include <dirent.h>
 #include <signal.h>
@@ -78,7 +77,10 @@ class FirstRun : public ::testing::Test {
   // The steps that pick `path` in the built-in browser: its file field has
   // the focus when it opens; a typed path and Return choose the file.
   static std::string pick(const fs::path& path) {
-    return std::string(kChooseRom) + ";wait:3;text:" + path.string() + ";wait:1;key:Return;wait:3";
+    // The script types at most 255 bytes per command: a long path goes in pieces.
+    std::string typed, text = path.string();
+    for (size_t at = 0; at < text.size(); at += 200) typed += ";text:" + text.substr(at, 200);
+    return std::string(kChooseRom) + ";wait:3" + typed + ";wait:1;key:Return;wait:3";
   }
 
   void start(const std::string& script) {
@@ -156,6 +158,19 @@ TEST_F(FirstRun, WrongRomIsRefusedWithItsMessage) {
   EXPECT_FALSE(fs::exists(record / "commands.txt"));  // Set Up stayed disabled
   // Quitting keeps no ROM; the wrong one was not accepted as the game.
   EXPECT_FALSE(fs::exists(root / "game" / "built.txt"));
+}
+
+// The right ROM at a path longer than the launcher keeps is refused as too
+// long, not taken cut (and then called the wrong version).
+TEST_F(FirstRun, ARomPathTooLongIsRefusedWithItsReason) {
+  fs::path deep = scratch / "roms";
+  while (deep.string().size() < 560) deep /= std::string(100, 'd');
+  fs::create_directories(deep);
+  fs::path long_rom = deep / "my dump.nds";
+  fs::copy_file(rom, long_rom);
+  int code = run("wait:2;" + pick(long_rom) + ";shot:" + shot("long-path") + ";" + kSetUpBeforeRom + ";wait:10;quit");
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_FALSE(fs::exists(record / "commands.txt"));  // Set Up stayed disabled
 }
 
 TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
@@ -277,21 +292,19 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
   code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;shot:" + shot("failed-silent") + ";quit");
   EXPECT_EQ(code, 0) << output;
   // The box's scroll bar grab sits at the bottom of its track, not the top.
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(shot("failed-silent").c_str(), &w, &h, &n, 3);
-  ASSERT_NE(pixels, nullptr);
+  lngtest::Shot silent;
+  ASSERT_TRUE(silent.load(shot("failed-silent")));
   auto brightness = [&](int y0, int y1) {
     long sum = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = 1040; x < 1048; ++x) {
-        const unsigned char* c = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        const unsigned char* c = silent.at(x, y);
         sum += c[0] + c[1] + c[2];
       }
     }
     return sum;
   };
   long top = brightness(402, 440), bottom = brightness(490, 528);
-  stbi_image_free(pixels);
   EXPECT_GT(bottom, top + top / 4) << "the log box did not open on its newest line";
 }
 

@@ -24,6 +24,10 @@ bool platform_write_file_atomic(const std::string& path, const void* data, size_
   return s_driver->write_file_atomic(path, data, size, error);
 }
 
+std::FILE* platform_open_regular_file(const std::string& path, int* error) {
+  return s_driver->open_regular_file(path, error);
+}
+
 std::string platform_error_text(int error) { return s_driver->error_text(error); }
 std::string platform_env_get(const char* name) { return s_driver->env_get(name); }
 bool platform_env_set(const char* name, const char* value) {

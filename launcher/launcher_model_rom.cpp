@@ -2,6 +2,7 @@
 // sidecar files through which the choice survives between runs.
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_internal.h"
+#include "platform/platform.h"
 
 #include <SDL3/SDL_filesystem.h>
 
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr char kSbiMessage[] = "Select a supported disc first, then select its matching SBI file.";
+constexpr char kControlCharMessage[] =
+    "This file's name has a control character (such as a line break) in it, so it can't be used. "
+    "Rename the file and choose it again.";
 constexpr size_t kSidecarPathMax = 1024;  // candidates and cached paths: at most 1,023 characters
 
 char s_exe_dir_override[kSidecarPathMax];
@@ -35,8 +39,11 @@ struct File {
   }
 };
 
+// Only regular files are read, and opening one never blocks on a FIFO.
+std::FILE* open_regular(const char* path) { return platform_open_regular_file(path, nullptr); }
+
 bool readable(const char* path) {
-  File file{std::fopen(path, "rb")};
+  File file{open_regular(path)};
   return file.f != nullptr;
 }
 
@@ -200,18 +207,28 @@ const char* launcher_model_exe_dir(void) {
 
 // ---- Sidecars ------------------------------------------------------------------
 
+bool launcher_model_regular_file(const char* path) { return path != nullptr && readable(path); }
+
+bool launcher_model_has_control_chars(const char* text) {
+  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 32 || c == 127) return true;
+  }
+  return false;
+}
+
 bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size) {
   if (name == nullptr || name[0] == '\0' || out == nullptr || out_size == 0) return false;
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "r")};
+    File file{open_regular(candidate)};
     if (file.f == nullptr) continue;
     char line[kSidecarPathMax];
     if (std::fgets(line, sizeof line, file.f) == nullptr) continue;
     size_t n = std::strlen(line);
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-    if (n == 0 || !readable(line)) continue;
+    if (n == 0 || launcher_model_has_control_chars(line) || !readable(line)) continue;
     launcher_copy_text(out, out_size, line);
     return true;
   }
@@ -222,18 +239,20 @@ void launcher_model_persist_rom(const LauncherModel* m) {
   if (m == nullptr) return;
   // Disc games keep their own sidecars, written when their setup finishes.
   if (m->profile != nullptr && m->profile->uses_discs) return;
-  if (m->rom_path[0] == '\0' || !readable(m->rom_path)) return;
+  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
   if (!criteria_match(m)) return;
 
   char absolute[kSidecarPathMax];
   if (!absolute_path(m->rom_path, absolute, sizeof absolute)) return;
 
   const char* name = m->sidecar_name != nullptr && m->sidecar_name[0] != '\0' ? m->sidecar_name : "rom.cfg";
+  char text[kSidecarPathMax + 1];
+  const int length = std::snprintf(text, sizeof text, "%s\n", absolute);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof text) return;
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "w")};
-    if (file.f != nullptr) std::fprintf(file.f, "%s\n", absolute);
+    platform_write_file_atomic(candidate, text, static_cast<size_t>(length), nullptr);
   }
 }
 
@@ -247,6 +266,12 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
   // there is nothing to pair it with: say so and keep the current choice.
   if (ends_with_sbi(path)) {
     launcher_copy_text(model->status_text, sizeof model->status_text, kSbiMessage);
+    return;
+  }
+  // A line break in a name would become new lines in the files that remember
+  // the choice: refuse it here, where it is chosen, and keep the current one.
+  if (launcher_model_has_control_chars(path)) {
+    launcher_copy_text(model->status_text, sizeof model->status_text, kControlCharMessage);
     return;
   }
 
@@ -264,7 +289,7 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
 
   if (model->has_rom) {
     // The stored (possibly cut) path is the one opened and hashed.
-    File file{std::fopen(model->rom_path, "rb")};
+    File file{open_regular(model->rom_path)};
     const int64_t n = file.f != nullptr ? file_size(file.f) : -1;
     if (n > 0 && n <= INT32_MAX) {
       std::snprintf(model->rom_size_text, sizeof model->rom_size_text, "%.2f MB (%ld Mbit)",

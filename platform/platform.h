@@ -51,6 +51,18 @@ bool platform_write_file_atomic(const std::string& path, const void* data, size_
 // is not a regular file. The caller closes the stream with fclose.
 std::FILE* platform_open_regular_file(const std::string& path, int* error);
 
+// What tells one version of a file from another without reading it: the
+// file's volume and index there (inode), its size and its last-write time.
+struct PlatformFileId {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t mtime_ns = 0;  // nanoseconds since the Unix epoch
+};
+
+// The identity of an open file. False when the system will not say.
+bool platform_file_identity(std::FILE* file, PlatformFileId* out);
+
 // ---- Errors ----------------------------------------------------------------
 
 // The text the system gives for an error number from this layer.

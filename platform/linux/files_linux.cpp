@@ -222,3 +222,13 @@ std::FILE* linux_open_regular_file(const std::string& path, int* error) {
   }
   return file;
 }
+
+bool linux_file_identity(std::FILE* file, PlatformFileId* out) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) return false;
+  out->volume = static_cast<uint64_t>(st.st_dev);
+  out->index = static_cast<uint64_t>(st.st_ino);
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}

@@ -88,6 +88,7 @@ const PlatformDriver g_platform_native = {
     .short_path = linux_short_path,
     .write_file_atomic = linux_write_file_atomic,
     .open_regular_file = linux_open_regular_file,
+    .file_identity = linux_file_identity,
     .error_text = error_text,
     .env_get = env_get,
     .env_set = env_set,

@@ -148,10 +148,15 @@ TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
   EXPECT_NE(game_log().find("arg[0]="), std::string::npos);
 }
 
-TEST_F(Installation, NonAsciiFolderIsRefused) {
+// Without a private folder to hold an ASCII alias, a non-ASCII folder is refused.
+TEST_F(Installation, NonAsciiFolderWithoutAliasIsRefused) {
   fs::path odd = scratch / "Sp\xC3\xAD" "el";
   lay_out(odd);
   write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
+  fs::create_directories(scratch / "shared-run");
+  fs::permissions(scratch / "shared-run", fs::perms::all, fs::perm_options::replace);
+  lngtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (scratch / "shared-run").string());
+  lngtest::ScopedEnv cache("XDG_CACHE_HOME", (odd / "cache").string());
   LauncherRun r = run({}, odd);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: Larkmoor Native can't run from this folder:\n" +
@@ -159,6 +164,26 @@ TEST_F(Installation, NonAsciiFolderIsRefused) {
             std::string::npos)
       << r.output;
   EXPECT_FALSE(fs::exists(odd / "logs"));
+}
+
+// A folder such as /home/jos\xC3\xA9 works through its ASCII alias: every path
+// the game is given is ASCII. (Its own getcwd() still names the real folder:
+// the system resolves links in the current folder.)
+TEST_F(Installation, NonAsciiFolderRunsThroughItsAsciiAlias) {
+  fs::path odd = scratch / "jos\xC3\xA9" / "Larkmoor Native";
+  lay_out(odd);
+  write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
+  fs::create_directories(scratch / "run");
+  fs::permissions(scratch / "run", fs::perms::owner_all, fs::perm_options::replace);
+  lngtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (scratch / "run").string());
+  LauncherRun r = run({}, odd);
+  EXPECT_EQ(r.code, 0) << r.output;
+  std::string log = read_file(odd / "logs" / "last-run.log");
+  const std::string alias_root = (scratch / "run" / "larkmoor-native").string();
+  EXPECT_NE(log.find("[stand-in game] started in " + odd.string()), std::string::npos) << log;
+  const size_t args = log.find("arg[0]=" + alias_root);
+  ASSERT_NE(args, std::string::npos) << log;
+  for (size_t i = args; i < log.size(); ++i) ASSERT_LT(static_cast<unsigned char>(log[i]), 128u) << log;
 }
 
 TEST_F(Installation, DeveloperLayoutWithoutItsFolderCannotStart) {

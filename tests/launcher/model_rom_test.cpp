@@ -1,4 +1,5 @@
 // ROM choice, hashing and verification, the Play rule, and the sidecars.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -343,6 +344,48 @@ TEST_F(RomTest, FifoOrFolderAsRomOrSidecarCountsAsMissing) {
   launcher_model_init(fresh.get(), nullptr, &c, pipe.c_str());
   EXPECT_EQ(std::string(fresh->rom_path), pipe);
   EXPECT_STREQ(fresh->rom_size_text, "--");
+}
+
+// Start-up reuses the last verified digests while the file is unchanged (same
+// inode, size and time); any change of those hashes it again.
+TEST_F(RomTest, VerifiedDigestsAreReusedWhileTheFileIsUnchanged) {
+  const std::string bytes = random_bytes(3 * LAUNCHER_MODEL_ROM_CHUNK + 10, 31);
+  const Identity id(bytes);
+  const std::string file = write("game.nds", bytes);
+  auto m = model_for(id.config());
+  launcher_model_set_rom(m.get(), file.c_str());
+  ASSERT_TRUE(m->sha1_match);
+  ASSERT_TRUE(modeltest::fs::exists(cwd / "rom-digest.cfg"));
+
+  // Same bytes count, same inode, the old time put back: the remembered
+  // digests are used, so the changed bytes go unnoticed (this proves reuse).
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  std::string changed = bytes;
+  changed[100] ^= 1;
+  {
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), f), changed.size());
+    std::fclose(f);
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_TRUE(m->sha1_match);
+  EXPECT_EQ(std::string(m->rom_sha1_hex), id.sha1);
+
+  // A new time: hashed again, and the change is seen.
+  const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 5, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_FALSE(m->sha1_match);
+  EXPECT_EQ(std::string(m->rom_sha1_hex), sha1_hex(changed));
+
+  // Another path to the same file does not reuse the line either.
+  lngtest::write_file(cwd / "rom-digest.cfg", "garbage\n");
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_EQ(std::string(m->rom_sha1_hex), sha1_hex(changed));
 }
 
 TEST_F(RomTest, EffectivePathPrefersThePatchedCopy) {

@@ -244,6 +244,22 @@ TEST_F(ImageFiles, HostilePicturesAreRefused) {
   }
 }
 
+// The picture fuzz target's seeds, all real pictures of every kind read
+// (PNG of each colour type, interlaced; baseline, progressive and grey JPEG;
+// TGA raw, run-length and colour-mapped), decode in every build, sanitized too.
+TEST(PictureSeeds, EveryFuzzSeedDecodes) {
+  size_t seen = 0;
+  for (const auto& entry : fs::directory_iterator(LNG_PICTURE_SEEDS)) {
+    Decoded d(entry.path().string());
+    EXPECT_NE(d.data, nullptr) << entry.path();
+    EXPECT_GT(d.w, 0) << entry.path();
+    volatile unsigned sum = 0;
+    for (uint8_t v : d.pixels()) sum = sum + v;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0u);
+}
+
 TEST(ColorKey, PixelsWithinTheToleranceOfTheTopLeftColourBecomeTransparent) {
   const uint8_t key[4] = {100, 150, 200, 255};
   const struct {

@@ -6,6 +6,7 @@
 // usage: rom_verify_bench [MiB=512]
 #include "launcher/launcher_model.h"
 #include "platform/platform.h"
+#include "util/digest_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -92,6 +93,15 @@ int main(int argc, char** argv) {
   }
   long growth = peak_rss_kib() - rss_before;
 
+  // The same three digests in one pass on one core, for the two-core gain.
+  double one_core = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    VesperkitFileDigests d;
+    auto start = Clock::now();
+    if (!vesperkit_digest_file(file.c_str(), VESPERKIT_DIGEST_ALL, &d, nullptr, 0)) break;
+    one_core = std::min(one_core, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+
   // Start-up: the accepted ROM is hashed once, then recalled while unchanged.
   std::string digest_dir = "/tmp/rom-verify-bench-" + std::to_string(getpid());
   std::string sha1_text = model->rom_sha1_hex;
@@ -119,6 +129,8 @@ int main(int argc, char** argv) {
   std::printf("  launcher (CRC-32 + SHA-256 | SHA-1, two cores): %.3f s  %.0f MB/s\n", ours, mb / ours);
   std::printf("  sha1sum + sha256sum:                          %.3f s  %.0f MB/s\n", reference, mb / reference);
   std::printf("  ratio (reference time / ours): %.2f   (aim: 4 or more)\n", reference / ours);
+  std::printf("  one core, one pass (CRC-32 + SHA-256 + SHA-1):  %.3f s  %.0f MB/s; two-core gain %.2fx\n", one_core,
+              mb / one_core, one_core / ours);
   std::printf("  peak memory growth while verifying: %ld KiB   (aim: under 16384)\n", growth);
   std::printf("  sha1 %s\n", model->rom_sha1_hex);
   std::printf("model init with the accepted ROM: first %.3f s (hashes and remembers), next %.4f s (remembered)\n",

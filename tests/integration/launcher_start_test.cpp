@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,6 +148,42 @@ TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
             std::string::npos);
   EXPECT_TRUE(fs::is_directory(root / "settings.toml"));
   EXPECT_NE(game_log().find("arg[0]="), std::string::npos);
+}
+
+// Files the user made read-only are reported and left exactly as they are.
+TEST_F(Installation, ReadOnlyFilesAreReportedAndLeftAlone) {
+  const std::string settings = "[launcher]\nskip = false\n";
+  const std::string controls = "[player1]\nup = W\n";
+  write_file(root / "settings.toml", settings);
+  write_file(root / "keybinds.ini", controls);
+  fs::permissions(root / "settings.toml", fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  fs::permissions(root / "keybinds.ini", fs::perms::owner_read, fs::perm_options::replace);
+  LauncherRun r = run();
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"), std::string::npos);
+  EXPECT_EQ(read_file(root / "settings.toml"), settings);
+  EXPECT_EQ(read_file(root / "keybinds.ini"), controls);
+  EXPECT_EQ(fs::status(root / "settings.toml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read);
+}
+
+// A FIFO where a file is expected never holds up the start: the settings
+// files read as missing and get the warning, the ROM counts as not found.
+TEST_F(Installation, FifosWhereFilesBelongDoNotBlock) {
+  ASSERT_EQ(mkfifo((root / "settings.toml").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "keybinds.ini").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "velm.nds").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "rom.cfg").c_str(), 0644), 0);
+  LauncherRun r = run({"--launcher"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"), std::string::npos);
+  for (const char* name : {"settings.toml", "keybinds.ini", "velm.nds", "rom.cfg"}) {
+    EXPECT_EQ(fs::status(root / name).type(), fs::file_type::fifo) << name;
+  }
 }
 
 // Without a private folder to hold an ASCII alias, a non-ASCII folder is refused.

@@ -255,12 +255,9 @@ void init_binding_texts(LauncherModel* m) {
 // The starting ROM: the host's path when it opens, else the first sidecar
 // cache that names a readable file, else the host's path as given.
 void resolve_start_rom(LauncherModel* m, const char* start_rom) {
-  if (start_rom != nullptr && start_rom[0] != '\0') {
-    if (std::FILE* f = std::fopen(start_rom, "rb")) {
-      std::fclose(f);
-      launcher_model_set_rom(m, start_rom);
-      return;
-    }
+  if (start_rom != nullptr && start_rom[0] != '\0' && launcher_model_regular_file(start_rom)) {
+    launcher_model_set_rom(m, start_rom);
+    return;
   }
   char cached[1024];
   const char* file = launcher_model_file_part(m->sidecar_name);

@@ -21,6 +21,8 @@ class SettingsFile {
   // Replaces the held lines with the file's lines, split at "\n" with one
   // trailing "\r" removed. A file that cannot be read leaves no lines.
   void load(const std::filesystem::path& path);
+  // The same from the file's bytes.
+  void load_text(std::string_view bytes);
 
   // Index of the first line holding `key` in a section named `section`.
   // `index` may be null.

@@ -40,6 +40,8 @@ void attach(const char* name) {
     std::fprintf(stderr, "[dbg] pad not attached: %d already\n", kMaxPads);
     return;
   }
+  // A hidden test window never has focus; without this SDL drops pad events.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   VirtualPad& pad = s_pads[s_count];
   launcher_copy_text(pad.name, sizeof pad.name, name != nullptr && name[0] != '\0' ? name : "Test Pad");
   SDL_VirtualJoystickDesc desc;

@@ -19,6 +19,7 @@
 #include "launcher/launcher_model.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <SDL3/SDL_gamepad.h>
 
@@ -66,6 +67,17 @@ bool text_selectable(const char* id, const char* text, bool selected, bool enabl
   ImGui::SetCursorPos(after);
   ImGui::Dummy(ImVec2(0, 0));
   return pressed && enabled;
+}
+
+// Centres `text` on the last button, whose label is only its ID; the text is
+// clipped to the button and logged like any label.
+void button_text(const char* text) {
+  const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+  const ImVec2 pad = ImGui::GetStyle().FramePadding;
+  const ImVec2 size = ImGui::CalcTextSize(text);
+  const ImRect clip(lo, hi);
+  ImGui::RenderTextClipped(ImVec2(lo.x + pad.x, lo.y), ImVec2(hi.x - pad.x, hi.y), text, nullptr, &size, ImVec2(0.5f, 0.5f),
+                           &clip);
 }
 
 bool is_gamepad_source(const LauncherModel* m, int p) { return m->settings.source[p] == 2; }
@@ -346,15 +358,8 @@ bool binding_button(const LauncherModel* m, int b, int slot, bool pad, const std
   std::snprintf(id, sizeof id, "##bind%d_%d", b, slot);
   const bool listening = capturing_button(m, b, slot);
   if (listening) ImGui::PushStyleColor(ImGuiCol_Button, theme_color(g_th->accent));
-  const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool pressed = ImGui::Button(id, ImVec2(width, 0));
-  const char* shown = listening ? (pad ? tr("[ press a button... ]") : tr("[ press a key... ]")) : text.c_str();
-  const ImVec2 size = ImGui::GetItemRectSize();
-  const ImVec2 ts = ImGui::CalcTextSize(shown);
-  ImGui::GetWindowDrawList()->PushClipRect(at, ImVec2(at.x + size.x, at.y + size.y), true);
-  ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + std::max(4.0f, (size.x - ts.x) * 0.5f), at.y + (size.y - ts.y) * 0.5f),
-                                      ImGui::GetColorU32(ImGuiCol_Text), shown);
-  ImGui::GetWindowDrawList()->PopClipRect();
+  button_text(listening ? (pad ? tr("[ press a button... ]") : tr("[ press a key... ]")) : text.c_str());
   if (listening) ImGui::PopStyleColor();
   return pressed;
 }
@@ -372,9 +377,11 @@ void draw_binding_grid(LauncherModel* m, int p, int count) {
   for (int b = 0; b < count; ++b) {
     ImGui::TableNextColumn();
     ImGui::PushID(b);
+    const float cell_x = ImGui::GetCursorPosX();
     ImGui::AlignTextToFramePadding();
     muted(tr(prof->pad_buttons[b].label));
-    ImGui::SameLine(w + 8);
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(cell_x + w + 8);
     if (binding_button(m, b, 0, pad, binding_text(m, p, b, pad), button_w)) {
       launcher_auto_map_stop();
       begin_button_capture(m, b, pad);
@@ -601,13 +608,8 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
         const bool listening = m->hotkey_capture && m->hotkey_index == h;
         const char* text = m->hotkey_text[h][0] != '\0' ? m->hotkey_text[h] : kUnbound;
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x - 130.0f));
-        const ImVec2 at = ImGui::GetCursorScreenPos();
         if (ImGui::Button("##hk", ImVec2(130, 0))) launcher_model_begin_hk_capture(m, h);
-        const char* label = listening ? tr("[ press... ]") : text;
-        const ImVec2 size = ImGui::GetItemRectSize();
-        const ImVec2 ts = ImGui::CalcTextSize(label);
-        ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + std::max(4.0f, (size.x - ts.x) * 0.5f), at.y + (size.y - ts.y) * 0.5f),
-                                            ImGui::GetColorU32(ImGuiCol_Text), label);
+        button_text(listening ? tr("[ press... ]") : text);
         ImGui::PopID();
       }
       ImGui::EndTable();

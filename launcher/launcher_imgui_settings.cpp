@@ -359,7 +359,9 @@ void row_volume(LauncherModel* m) {
   std::snprintf(value, sizeof value, "%d%s", m->settings.volume, "%");
   const float text_w = ImGui::CalcTextSize(value).x;
   const ImVec2 at = ImGui::GetCursorPos();
-  ImGui::SetCursorPos(ImVec2(at.x + std::max(0.0f, (kValueW - text_w) * 0.5f), at.y + (kButtonH - ImGui::GetTextLineHeight()) * 0.5f));
+  // The row's text already sits a frame padding down.
+  const float down = (kButtonH - ImGui::GetTextLineHeight()) * 0.5f - ImGui::GetStyle().FramePadding.y;
+  ImGui::SetCursorPos(ImVec2(at.x + std::max(0.0f, (kValueW - text_w) * 0.5f), at.y + down));
   ImGui::TextUnformatted(value);
   ImGui::SameLine(0, 0);
   ImGui::SetCursorPos(ImVec2(at.x + kValueW + kGap, at.y));

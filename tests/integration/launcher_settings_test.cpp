@@ -4,6 +4,7 @@
 // a DS control. Controls are pressed at their places in the default
 // 1100 x 880 window.
 #include "install_support.h"
+#include "screenshot_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "xvfb_display.h"
@@ -12,20 +13,12 @@
 
 #include <cstdlib>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 namespace fs = std::filesystem;
 using lngtest::LauncherRun;
+using lngtest::Shot;
 using lngtest::read_file;
 using lngtest::write_file;
 
@@ -49,31 +42,6 @@ const char kReset[] = "click:257,513";
 const char kPlay[] = "click:971,819";
 // An empty place: pressing it leaves nothing hovered, so screenshots compare.
 const char kNowhere[] = "click:600,700";
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool load(const std::string& path) {
-    int n = 0;
-    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!p) return false;
-    rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(p);
-    return true;
-  }
-  // Fraction of the pixels of rows y0..y1 that differ from `other` by more than a little.
-  double difference(const Shot& other, int y0, int y1) const {
-    long differ = 0, total = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = 0; x < w; ++x, ++total) {
-        const unsigned char* a = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        const unsigned char* b = &other.rgb[(static_cast<size_t>(y) * w + x) * 3];
-        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) ++differ;
-      }
-    }
-    return total ? static_cast<double>(differ) / total : 0;
-  }
-};
 
 class SettingsWindow : public ::testing::Test {
  protected:

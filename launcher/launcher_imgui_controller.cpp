@@ -219,6 +219,13 @@ void draw_town_card(const LauncherTheme& theme) {
   if (velm_ui_begin_card("velm_town", 0, false)) {
     eyebrow_tracked(title.c_str());
     bool table = false;
+    // Each run of key/value rows is its own table, told apart by the row it starts at.
+    auto close_table = [&table]() {
+      if (!table) return;
+      ImGui::EndTable();
+      ImGui::PopID();
+      table = false;
+    };
     for (int i = 1; i <= 8; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "VELM_LAUNCHER_TOWN_%d", i);
@@ -226,8 +233,7 @@ void draw_town_card(const LauncherTheme& theme) {
       if (!env_text(name, &row)) break;
       const size_t tab = row.find('\t');
       if (tab == std::string::npos) {
-        if (table) ImGui::EndTable();
-        table = false;
+        close_table();
         ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.text_muted));
         ImGui::TextWrapped("%s", row.c_str());
         ImGui::PopStyleColor();
@@ -236,8 +242,10 @@ void draw_town_card(const LauncherTheme& theme) {
       if (!table) {
         ImGui::PushID(i);
         table = ImGui::BeginTable("velm_town_rows", 2);
-        ImGui::PopID();
-        if (!table) continue;
+        if (!table) {
+          ImGui::PopID();
+          continue;
+        }
         ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, 96);
         ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
       }
@@ -247,7 +255,7 @@ void draw_town_card(const LauncherTheme& theme) {
       ImGui::TableNextColumn();
       ImGui::TextWrapped("%s", row.c_str() + tab + 1);
     }
-    if (table) ImGui::EndTable();
+    close_table();
   }
   velm_ui_end_card();
 }

@@ -199,8 +199,9 @@ void draw_connection_state(const LauncherModel* m, int p, float width) {
   const ImVec2 centre(start.x + 5.0f, start.y + line * 0.5f);
   if (connected) dl->AddCircleFilled(centre, 5.0f, ImGui::GetColorU32(theme_color(g_th->good)));
   else dl->AddCircle(centre, 5.0f, ImGui::GetColorU32(theme_color(g_th->text_muted)), 0, 1.5f);
-  dl->AddText(ImVec2(start.x + 16.0f, start.y), ImGui::GetColorU32(theme_color(connected ? g_th->good : g_th->text_muted)),
-              text);
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(connected ? g_th->good : g_th->text_muted));
+  ImGui::RenderText(ImVec2(start.x + 16.0f, start.y), text);
+  ImGui::PopStyleColor();
   ImGui::Dummy(ImVec2(width, 32.0f));
 }
 

@@ -152,3 +152,60 @@ TEST_F(SettingsWindow, PadButtonCapturedIntoADsControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// Other consoles' configurations through the test host: the hotkeys of the
+// launcher's own file and the generic keybinds store, fed by real key events.
+class HostWindow : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir scratch{"host-binds"};
+  fs::path root = scratch / "host";
+
+  void SetUp() override {
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+    fs::create_directories(root);
+    fs::copy_file(LNG_TEST_HOST_BIN, root / "test_host");
+    lngtest::copy_assets(root);
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("LNG_TEST_HIDDEN", "1");
+    platform_env_set("ASAN_OPTIONS", "detect_leaks=0");
+  }
+
+  LauncherRun run(const std::vector<std::string>& args, const std::string& script) {
+    PlatformSpawn spawn;
+    spawn.argv = {(root / "test_host").string()};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    spawn.cwd = root.string();
+    spawn.job = true;
+    platform_env_set("LNG_SCRIPT", script.c_str());
+    LauncherRun r;
+    if (PlatformProcess* p = platform_process_start(spawn, nullptr)) lngtest::collect(p, &r);
+    platform_env_set("LNG_SCRIPT", "");
+    return r;
+  }
+};
+
+TEST_F(HostWindow, HotkeyCapturesWriteTheKeyMapSection) {
+  write_file(root / "launcher.ini", "# host settings\n[Video]\nScale = 3\n");
+  LauncherRun r = run({"--system", "snes"},
+                      "view:settings;wait:1;caphk:0;key:F11;wait:2;caphk:2;key:backspace;wait:2;caphk:4;"
+                      "key:escape;wait:2;quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  EXPECT_EQ(read_file(root / "launcher.ini"),
+            "# host settings\n[Video]\nScale = 3\n\n[KeyMap]\nFullscreen = F11\nPause = None\n")
+      << r.output;
+}
+
+TEST_F(HostWindow, KeyCaptureWithoutHostOwnedBindingsGoesToKeybindsIni) {
+  LauncherRun r = run({"--system", "snes"}, "view:controller;wait:1;capbtn:4;key:q;wait:2;quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string ini = read_file(root / "keybinds.ini");
+  EXPECT_NE(ini.find("# Controller Keybinds\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[player1]\na       = Q\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[player2]\na       = X\n"), std::string::npos) << ini;
+}
+
+}  // namespace

@@ -37,6 +37,7 @@ const char kSourceCombo[] = "click:244,209";
 const char kSourceFirstPad[] = "click:188,311";
 const char kDeadzoneTop[] = "click:380,251";
 const char kBindA[] = "click:205,431";
+const char kBindB[] = "click:451,431";
 const char kAutoMap[] = "click:107,513";
 const char kReset[] = "click:257,513";
 const char kPlay[] = "click:971,819";
@@ -149,6 +150,20 @@ TEST_F(SettingsWindow, PadButtonCapturedIntoADsControl) {
                               "a       = x\n"))
       << controls();
   EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\n")) << controls();  // the keys stay
+}
+
+TEST_F(SettingsWindow, UserMappingsFromTheEnvironmentApply) {
+  // SDL's GUID of a virtual pad named "Test Pad", with its first two buttons swapped.
+  lngtest::ScopedEnv mapping("SDL_GAMECONTROLLERCONFIG",
+                             "ff00a96b546573742050616400007601,Swapped Pad,a:b1,b:b0,x:b2,y:b3,platform:Linux,");
+  LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
+                             "wait:2", kBindB, "padbtn:1,1", "wait:2", "padbtn:1,0", "wait:2"}) +
+                      "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.output, "name=\"Swapped Pad\"")) << r.output;
+  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\nleft    = dpleft\nright   = dpright\n"
+                              "a       = a\nb       = a\n"))
+      << controls();
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 //   display panel
 //   audio panel
 //   page layout
+#include "launcher/launcher_files.h"
 #include "launcher/launcher_i18n.h"
+#include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_imgui_settings.h"
 #include "launcher/launcher_imgui_theme.h"
@@ -16,8 +18,14 @@
 
 #include "imgui.h"
 
+#include <SDL3/SDL_misc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -263,6 +271,80 @@ void row_rewind(LauncherModel* m) {
   ImGui::EndDisabled();
 }
 
+// ---- shader row ----------------------------------------------------------------------
+
+bool is_shader_file(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".glsl" || ext == ".glslp";
+}
+
+// The presets under assets/shaders, sorted; listed again every few seconds
+// so presets dropped into the folder appear without a restart.
+const std::vector<std::string>& shader_presets() {
+  static std::vector<std::string> s_presets;
+  static double s_listed_at = -1.0;
+  const double now = ImGui::GetTime();
+  if (s_listed_at >= 0.0 && now - s_listed_at < 2.0) return s_presets;
+  s_listed_at = now;
+  s_presets.clear();
+  std::error_code ec;
+  const std::filesystem::path root = launcher_asset_path("assets/shaders");
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec) && is_shader_file(it->path())) s_presets.push_back(it->path().string());
+  }
+  std::sort(s_presets.begin(), s_presets.end());
+  return s_presets;
+}
+
+void on_shader_picked(void* user, const char* path) {
+  if (path != nullptr) launcher_model_set_shader_path(static_cast<LauncherModel*>(user), path);
+}
+
+void open_shader_folder() {
+  char url[2048], error[256];
+  const std::string folder = launcher_asset_path("assets/shaders");
+  if (launcher_directory_url(folder.c_str(), url, sizeof url, error, sizeof error)) SDL_OpenURL(url);
+}
+
+}  // namespace
+
+void draw_shader_row(LauncherModel* m) {
+  const std::vector<std::string>& presets = shader_presets();
+  const char* current = m->settings.shader;
+  std::string shown = current[0] == '\0' ? tr("None") : tr("Custom");
+  for (const std::string& p : presets)
+    if (p == current) shown = std::filesystem::path(p).filename().string();
+  row_label(tr("Shader"), kComboW);
+  ImGui::SetNextItemWidth(kComboW);
+  if (ImGui::BeginCombo("##shader", shown.c_str())) {
+    if (ImGui::Selectable(tr("None"), current[0] == '\0')) launcher_model_clear_shader_path(m);
+    for (size_t i = 0; i < presets.size(); ++i) {
+      char id[32];
+      std::snprintf(id, sizeof id, "##preset%zu", i);
+      const ImVec2 at = ImGui::GetCursorPos();
+      if (ImGui::Selectable(id, presets[i] == current)) launcher_model_set_shader_path(m, presets[i].c_str());
+      const ImVec2 after = ImGui::GetCursorPos();
+      ImGui::SetCursorPos(at);
+      ImGui::TextUnformatted(std::filesystem::path(presets[i]).filename().string().c_str());
+      ImGui::SetCursorPos(after);
+      ImGui::Dummy(ImVec2(0, 0));
+    }
+    ImGui::EndCombo();
+  }
+  static const char* const kShaderPatterns[] = {"*.glsl", "*.glslp"};
+  if (ImGui::Button(tr("Browse##shader")))
+    ui_pick_file(m, tr("Select GLSL shader"), kShaderPatterns, 2, tr("GLSL shader (.glsl .glslp)"), on_shader_picked, m);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Clear##shader"))) launcher_model_clear_shader_path(m);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Folder##shader"))) open_shader_folder();
+  if (presets.empty()) muted_wrapped(tr("Open assets/shaders to add presets."));
+}
+
+namespace {
+
 bool page_is_advanced(const LauncherModel* m) {
   return m->offer_window_size || m->offer_renderer || m->offer_render_scale || m->offer_texture_filter ||
          m->offer_screen_kind || m->offer_scanlines || m->offer_fmv_filter || m->offer_frame_interp ||
@@ -310,6 +392,7 @@ void advanced_rows(LauncherModel* m) {
   if (m->offer_vsync_modes) row_vsync_combo(m);
   if (m->offer_fmv_filter)
     checkbox_row(tr("Skip FMVs"), "##skipfmv", m->settings.skip_fmv, launcher_model_toggle_skip_fmv, m);
+  if (m->offer_shader) draw_shader_row(m);
   if (m->offer_rewind) row_rewind(m);
   if (m->offer_run_ahead) row_run_ahead(m);
 }
@@ -327,6 +410,7 @@ void simple_rows(LauncherModel* m) {
                  launcher_model_toggle_affine_filter, m);
   if (m->offer_frame_blend) row_frame_blend(m);
   if (m->offer_run_ahead) row_run_ahead(m);
+  if (m->offer_shader) draw_shader_row(m);
 }
 
 }  // namespace
@@ -348,7 +432,7 @@ void panel_video_draw(LauncherModel* m, const LauncherTheme& theme) {
 
 namespace {
 
-bool audio_fits(const LauncherModel* m) { return m->language_count > 0; }
+bool audio_fits(const LauncherModel* m) { return m->language_count > 0 || m->offer_msu1; }
 
 void row_volume(LauncherModel* m) {
   constexpr float kStepW = 32.0f, kGap = 6.0f, kValueW = 74.0f;
@@ -368,6 +452,25 @@ void row_volume(LauncherModel* m) {
   if (ImGui::Button("+##volup", ImVec2(kStepW, kButtonH))) launcher_model_volume_delta(m, 5);
 }
 
+void on_msu1_folder(void* user, const char* path) {
+  if (path != nullptr) launcher_model_set_msu1_dir(static_cast<LauncherModel*>(user), path);
+}
+
+void row_msu1(LauncherModel* m) {
+  checkbox_row(tr("Enable MSU-1 music"), "##msu1", m->settings.msu1_enabled, launcher_model_toggle_msu1, m);
+  ImGui::SameLine();
+  ImGui::TextColored(theme_color(g_th->accent), "%s", "(?)");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", tr("Plays the CD-quality soundtrack of an MSU-1 pack from the folder below."));
+  char shown[256];
+  elide_left(m->settings.msu1_dir[0] ? m->settings.msu1_dir : tr("(not set)"), ImGui::GetContentRegionAvail().x - 90.0f,
+             shown, sizeof shown);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(shown);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Browse##msu1"))) ui_pick_folder(m, tr("Select MSU-1 music folder"), on_msu1_folder, m);
+}
+
 }  // namespace
 
 void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
@@ -376,6 +479,7 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
     if (cycle_button(tr("Sample rate"), "freq", launcher_model_freq_label(m), kCycleW)) launcher_model_cycle_freq(m);
   }
   row_volume(m);
+  if (m->offer_msu1) row_msu1(m);
   if (m->language_count > 0) {
     ImGui::Dummy(ImVec2(0, 6));
     eyebrow_tracked(tr("LOCALIZATION"));

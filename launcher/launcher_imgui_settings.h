@@ -13,6 +13,7 @@ void row_window_scale(LauncherModel* model);
 void row_fullscreen(LauncherModel* model);
 void row_run_ahead(LauncherModel* model);
 void draw_aspect_row(LauncherModel* model);
+void draw_shader_row(LauncherModel* model);
 
 // Whether the last settings page was laid out in two columns.
 bool launcher_settings_two_columns();

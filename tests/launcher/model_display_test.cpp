@@ -87,6 +87,8 @@ TEST_F(Display, SwitchedOffOperationsChangeNothing) {
   launcher_model_set_renderer(m, 1);
   launcher_model_cycle_language(m);
   launcher_model_cycle_aspect(m);
+  launcher_model_toggle_msu1(m);
+  launcher_model_set_msu1_dir(m, "/music");
   EXPECT_EQ(0, std::memcmp(&before, &m->settings, sizeof before));
 }
 

@@ -127,6 +127,8 @@ TEST_F(Pages, OtherConsolesRowsFollowWhatTheConfigurationOffers) {
   config_.offer_vsync_modes = 1;
   config_.offer_texture_filter = 1;
   config_.offer_fmv_filter = 1;
+  config_.offer_shader = 1;
+  config_.offer_msu1 = 1;
   config_.language_labels = kLanguages;
   config_.language_count = 2;
   config_.resolution_labels = nullptr;  // render scale without a list: supersampling
@@ -134,7 +136,8 @@ TEST_F(Pages, OtherConsolesRowsFollowWhatTheConfigurationOffers) {
   std::string text = settings_page();
   for (const char* row : {"Renderer", "Software", "Texture filtering", "Antialiasing", "FMV filtering", "Scanlines",
                           "VSync", "Skip FMVs", "Rewind", "Rewind buffer", "Run-ahead", "Sample rate", "Supersampling",
-                          "Language", "English", "Multitap", "Fast-forward", "Window smaller"}) {
+                          "Language", "English", "Multitap", "Fast-forward", "Window smaller", "Shader", "None",
+                          "Open assets/shaders to add presets.", "Enable MSU-1 music", "(not set)"}) {
     EXPECT_TRUE(has(text, row)) << row << "\n" << text;
   }
   EXPECT_FALSE(has(text, "Internal resolution"));

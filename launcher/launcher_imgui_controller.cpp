@@ -495,7 +495,6 @@ void draw_shortcut_table(LauncherModel* m, const LauncherTheme& theme, const cha
       ImGui::PushID(i);
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      ImGui::AlignTextToFramePadding();
       const char* label = m->host_shortcut_labels[i];
       ImGui::TextUnformatted(label != nullptr ? label : "");
       ImGui::TableNextColumn();

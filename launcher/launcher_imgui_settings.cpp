@@ -457,11 +457,19 @@ void on_msu1_folder(void* user, const char* path) {
 }
 
 void row_msu1(LauncherModel* m) {
-  checkbox_row(tr("Enable MSU-1 music"), "##msu1", m->settings.msu1_enabled, launcher_model_toggle_msu1, m);
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
+  ImGui::TextUnformatted(tr("Enable MSU-1 music"));
+  ImGui::PopStyleColor();
   ImGui::SameLine();
   ImGui::TextColored(theme_color(g_th->accent), "%s", "(?)");
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", tr("Plays the CD-quality soundtrack of an MSU-1 pack from the folder below."));
+  ImGui::SameLine();
+  const float box = ImGui::GetFrameHeight();
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(g_th->pad_md, ImGui::GetContentRegionAvail().x - box));
+  bool on = m->settings.msu1_enabled != 0;
+  if (ImGui::Checkbox("##msu1", &on)) launcher_model_toggle_msu1(m);
   char shown[256];
   elide_left(m->settings.msu1_dir[0] ? m->settings.msu1_dir : tr("(not set)"), ImGui::GetContentRegionAvail().x - 90.0f,
              shown, sizeof shown);

@@ -205,6 +205,25 @@ void draw_connection_state(const LauncherModel* m, int p, float width) {
   ImGui::Dummy(ImVec2(width, 32.0f));
 }
 
+// Consoles whose ports take several pad types: one button per type.
+void draw_pad_mode_buttons(LauncherModel* m, const LauncherTheme& theme, int p) {
+  const SystemProfile* prof = m->profile;
+  if (prof == nullptr || prof->pad_modes == nullptr || prof->pad_mode_count <= 0) return;
+  for (int i = 0; i < prof->pad_mode_count; ++i) {
+    const SystemPadMode& mode = prof->pad_modes[i];
+    const bool current = m->pad_mode[p] == mode.mode;
+    if (i > 0) ImGui::SameLine();
+    if (current) {
+      ImGui::PushStyleColor(ImGuiCol_Button, theme_color(theme.accent));
+      ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.on_accent));
+    }
+    ImGui::PushID(i);
+    if (ImGui::Button(tr(mode.label), ImVec2(0, 28))) launcher_model_set_pad_mode(m, p, mode.mode);
+    ImGui::PopID();
+    if (current) ImGui::PopStyleColor(2);
+  }
+}
+
 bool env_text(const char* name, std::string* out) {
   const char* v = std::getenv(name);
   if (v == nullptr || v[0] == '\0') return false;
@@ -274,6 +293,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme& theme, int player,
       eyebrow_tracked(label);
     }
     draw_pad_picture(m, p);
+    draw_pad_mode_buttons(m, theme, p);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##src", launcher_model_player_src_label(m, p))) {
       draw_source_selectables(m, p);

@@ -1,6 +1,7 @@
 // The launcher model's life cycle: init from the host's records, setting
 // validation, views, restore-defaults, commit, and the name tables.
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_display.h"
 #include "launcher/launcher_model_internal.h"
 
 #include <cstdio>
@@ -339,6 +340,7 @@ void launcher_model_init(LauncherModel* model, const RecompLauncherCSettings* se
   // features this build leaves out; their switches are all off for the DS.
 
   validate_optional(model);
+  if (model->offer_renderer) launcher_model_apply_renderer_settings(model);
 
   resolve_start_rom(model, start_rom);
 

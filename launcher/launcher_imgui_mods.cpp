@@ -128,7 +128,9 @@ const char* stability_note(int stability) {
                           "it -- you are seeing it because this is a local build.";
 }
 
-void disable_all(LauncherModel* m) {
+}  // namespace
+
+void mod_disable_all(LauncherModel* m) {
   const RecompLauncherCModCallbacks* cb = m->mods;
   std::vector<Item> switched;
   int n = cb->feature_count(cb->user);
@@ -148,6 +150,8 @@ void disable_all(LauncherModel* m) {
   }
   set_status(m, tr("All mod features disabled. Changes apply on PLAY."));
 }
+
+namespace {
 
 // Collects what the list shows; returns how many features are listed at all.
 int collect_items(LauncherModel* m, int* first_listed) {
@@ -500,7 +504,7 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   std::string install = std::string(tr("Install")) + " " + package_extension(cb);
   install_button(m, install.c_str());
   ImGui::SameLine();
-  if (ImGui::Button(tr("Disable all"))) disable_all(m);
+  if (ImGui::Button(tr("Disable all"))) mod_disable_all(m);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("Disable every installed mod feature"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(300);

@@ -11,6 +11,11 @@ struct LauncherTheme;
 void draw_mod_features(LauncherModel* model, const LauncherTheme& theme);
 void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme);
 
+// "Disable all": switches off every enabled, unconcealed feature; when one
+// switch fails, the ones already switched off go back on. The outcome goes
+// to the model's mods status.
+void mod_disable_all(LauncherModel* model);
+
 // One option's widget; commits go to the provider's set-option slot.
 void draw_mod_feature_option(LauncherModel* model, const RecompLauncherCModFeature& feature,
                              const RecompLauncherCModOption& option);

@@ -199,6 +199,7 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
   bool on = f.enabled != 0;
   if (ImGui::Checkbox("##enabled", &on)) {
     if (!cb->set_feature_enabled(cb->user, f.package_id, f.id, on ? 1 : 0)) report_failure(m);
+    else if (on) prompt_missing_mod_resources(m, 0);
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s %s", tr(f.enabled ? "Disable" : "Enable"), f.name);
   draw_item_marks(f, theme);
@@ -317,6 +318,7 @@ void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& them
   if (stability_tag(f.stability)) wrapped(tr(stability_note(f.stability)), f.stability == 1 ? theme.warn : theme.highlight);
   if (f.description[0]) wrapped(f.description, theme.text);
   draw_camera_section(m, f, theme);
+  draw_mod_files(m, theme);
   if (f.notice[0]) wrapped(f.notice, f.has_warning ? theme.warn : theme.text_muted);
   draw_validation(cb, theme);
   draw_options(m, f, theme);

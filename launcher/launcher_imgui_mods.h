@@ -16,6 +16,12 @@ void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme);
 // to the model's mods status.
 void mod_disable_all(LauncherModel* model);
 
+// The files the provider's mod features need, under "Files" (only with the
+// resource slots), and the prompt for required ones still missing, from
+// resource `start` on: each successful pick goes on to the next one.
+void draw_mod_files(LauncherModel* model, const LauncherTheme& theme);
+void prompt_missing_mod_resources(LauncherModel* model, int start);
+
 // One option's widget; commits go to the provider's set-option slot.
 void draw_mod_feature_option(LauncherModel* model, const RecompLauncherCModFeature& feature,
                              const RecompLauncherCModOption& option);

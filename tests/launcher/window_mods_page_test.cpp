@@ -1,6 +1,7 @@
 // The Mods page's plain rules (visibility, search, order, number snapping),
 // "Disable all" against a provider that fails, and the page drawn headless
 // with hostile provider texts.
+#include "launcher/launcher_files.h"
 #include "launcher/launcher_imgui_mods.h"
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_mod_visibility.h"
@@ -207,6 +208,63 @@ TEST_F(ModsPage, SelectionFallsBackAndHostileTextsAreOnlyText) {
   EXPECT_EQ(model->mods_selected_feature, 2);  // still listed, so still selected
   model->mods_page = 1;  // the packages page without package slots draws nothing and does not crash
   frame();
+}
+
+// Required files asked for one after another; a cancel stops with a note.
+struct FakeResources {
+  struct Entry {
+    const char* id;
+    bool required;
+    std::string path;
+  };
+  std::vector<Entry> entries = {{"bios", true, ""}, {"extra", false, ""}, {"voice", true, ""}};
+  std::vector<std::string> answers;  // what the desktop dialog answers, in turn; "" cancels
+  std::vector<std::string> asked;    // the titles it was shown
+  static FakeResources* s;
+};
+FakeResources* FakeResources::s = nullptr;
+
+TEST_F(ModsPage, EnablingPromptsForEachMissingRequiredFile) {
+  FakeResources res;
+  FakeResources::s = &res;
+  res.answers = {"/tmp/bios.bin", ""};
+  provider.table.resource_count = [](void*) { return static_cast<int32_t>(FakeResources::s->entries.size()); };
+  provider.table.resource_get = [](void*, int32_t i, RecompLauncherCModResource* out) -> int32_t {
+    const auto& e = FakeResources::s->entries.at(static_cast<size_t>(i));
+    *out = RecompLauncherCModResource{};
+    std::snprintf(out->id, sizeof out->id, "%s", e.id);
+    std::snprintf(out->label, sizeof out->label, "%s file", e.id);
+    std::snprintf(out->path, sizeof out->path, "%s", e.path.c_str());
+    std::snprintf(out->patterns, sizeof out->patterns, "%s", "*.bin, *.rom");
+    out->required = e.required;
+    return 1;
+  };
+  provider.table.set_resource_path = [](void*, const char* id, const char* path) -> int32_t {
+    for (auto& e : FakeResources::s->entries) {
+      if (std::strcmp(e.id, id) == 0) e.path = path;
+    }
+    return 1;
+  };
+  LauncherDesktopDialogHooks hooks{};
+  hooks.run = [](void*, int, const char* title, const char* const* patterns, int count, const char*, char* out,
+                 int size) -> int {
+    FakeResources& r = *FakeResources::s;
+    r.asked.push_back(std::string(title) + (count == 2 ? std::string(" ") + patterns[0] + patterns[1] : ""));
+    std::string answer = r.answers.empty() ? "" : r.answers.front();
+    if (!r.answers.empty()) r.answers.erase(r.answers.begin());
+    std::snprintf(out, static_cast<size_t>(size), "%s", answer.c_str());
+    return answer.empty() ? 0 : 1;
+  };
+  hooks.warn = [](void*, const char*, const char*) {};
+  launcher_desktop_dialog_set_hooks(&hooks);
+  prompt_missing_mod_resources(model.get(), 0);
+  launcher_desktop_dialog_set_hooks(nullptr);
+  FakeResources::s = nullptr;
+
+  EXPECT_EQ(res.asked, (std::vector<std::string>{"bios file *.bin*.rom", "voice file *.bin*.rom"}));
+  EXPECT_EQ(res.entries[0].path, "/tmp/bios.bin");
+  EXPECT_EQ(res.entries[1].path, "");  // optional files are not asked for
+  EXPECT_STREQ(model->mods_status, "voice file not selected. Select it under Files before PLAY.");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr size_t kValueSize = 128;
 
 // The working copy of one number field, made from the option's value text.
 struct IntegerEdit {
+  bool made = false;
   std::string source;
   int64_t value = 0;
 };
@@ -107,7 +108,8 @@ bool draw_mod_integer_option(const RecompLauncherCModOption& o, char* out) {
   const ImGuiID id = ImGui::GetID("##integer");
   IntegerEdit& e = s_integer_edits[id];
   const int64_t max = o.max < o.min ? o.min : o.max;
-  if (e.source != o.value || e.source.empty()) {
+  if (!e.made || e.source != o.value) {
+    e.made = true;
     e.source = o.value;
     if (!parse_int64(o.value, &e.value)) e.value = o.min;
     e.value = e.value < o.min ? o.min : e.value > max ? max : e.value;
@@ -131,7 +133,7 @@ bool draw_mod_integer_option(const RecompLauncherCModOption& o, char* out) {
   if (!commit) return false;
   e.value = launcher_mod_snap_integer(e.value, o.min, max, step);
   std::snprintf(out, kValueSize, "%" PRId64, e.value);
-  e.source.clear();  // read the option again next frame, whatever the provider made of it
+  e.made = false;  // read the option again next frame, whatever the provider made of it
   return true;
 }
 

@@ -1,12 +1,11 @@
 // The Mods page: the provider's features (searchable, grouped, with a detail
-// pane) and its installed packages.
+// pane), and the view that chooses between them and the packages.
 //
 // Index:
-//   shared pieces   status, links, author line, install button
 //   features page   list, detail, Disable all
-//   packages page
 //   the view
 #include "launcher/launcher_imgui_mods.h"
+#include "launcher/launcher_imgui_mods_internal.h"
 
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_i18n.h"
@@ -26,87 +25,9 @@
 #include <string>
 #include <vector>
 
+using namespace mods_ui;
+
 namespace {
-
-const char* tr(const char* text) { return launcher_i18n_text(text); }
-
-// ---- shared pieces ---------------------------------------------------------------
-
-void set_status(LauncherModel* m, const char* text) { launcher_copy_text(m->mods_status, sizeof m->mods_status, text); }
-
-void report_failure(LauncherModel* m) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  const char* why = cb && cb->last_error ? cb->last_error(cb->user) : nullptr;
-  set_status(m, why && *why ? why : tr("The mod operation failed."));
-}
-
-bool features_mode(const RecompLauncherCModCallbacks* cb) {
-  return cb->feature_count && cb->feature_get && cb->option_get && cb->set_feature_enabled && cb->set_option;
-}
-
-void muted(const char* text, const LauncherTheme& theme) {
-  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.text_muted));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-}
-
-void wrapped(const char* text, const float colour[4]) {
-  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(colour));
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-}
-
-// A piece of text that opens `url` when clicked.
-void link(const char* label, const char* url, const LauncherTheme& theme) {
-  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.accent));
-  ImGui::TextUnformatted(label);
-  ImGui::PopStyleColor();
-  if (ImGui::IsItemHovered()) {
-    ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, b.y), b, ImGui::GetColorU32(theme_color(theme.accent)));
-    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    ImGui::SetTooltip("%s", url);
-  }
-  if (ImGui::IsItemClicked() && !SDL_OpenURL(url)) std::fprintf(stderr, "[launcher] cannot open %s: %s\n", url, SDL_GetError());
-}
-
-void muted_piece(const std::string& text, const LauncherTheme& theme) {
-  if (text.empty()) return;
-  muted(text.c_str(), theme);
-  ImGui::SameLine(0, 0);
-}
-
-void source_line(const char* label, const char* url, const LauncherTheme& theme) {
-  if (!url[0]) return;
-  muted(tr("Source: "), theme);
-  ImGui::SameLine(0, 0);
-  link(label[0] ? label : tr("Project page"), url, theme);
-}
-
-void install_chosen(void* user, const char* path) {
-  LauncherModel* m = static_cast<LauncherModel*>(user);
-  const RecompLauncherCModCallbacks* cb = m ? m->mods : nullptr;
-  if (!path || !cb || !cb->install_package) return;
-  if (cb->install_package(cb->user, path)) set_status(m, tr("Package installed. Changes apply when you press PLAY."));
-  else report_failure(m);
-}
-
-std::string package_extension(const RecompLauncherCModCallbacks* cb) {
-  const char* ext = cb->package_extension ? cb->package_extension(cb->user) : nullptr;
-  return ext && *ext ? ext : ".pyritepak";
-}
-
-void install_button(LauncherModel* m, const char* label) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!ImGui::Button(label)) return;
-  std::string pattern = "*" + package_extension(cb);
-  const char* patterns[] = {pattern.c_str()};
-  const char* desc = cb->package_filter_description ? cb->package_filter_description(cb->user) : nullptr;
-  ui_pick_file(m, tr("Install Mod Package"), patterns, 1, desc && *desc ? desc : tr("Pyrite mod package (.pyritepak)"),
-               install_chosen, m);
-}
 
 // ---- features page -------------------------------------------------------------------
 
@@ -327,178 +248,11 @@ void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& them
   ImGui::EndChild();
 }
 
-// ---- packages page -----------------------------------------------------------------------
-
-void draw_package_list(LauncherModel* m, bool features, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_list", ImVec2(300, 0), ImGuiChildFlags_Borders);
-  int n = cb->package_count(cb->user);
-  int first = -1;
-  bool selected_listed = false;
-  for (int i = 0; i < n; ++i) {
-    RecompLauncherCModPackage p{};
-    if (!cb->package_get(cb->user, i, &p) || !launcher_mod_package_listed(cb, p.id) || !mod_text_matches(m->mods_search, p)) {
-      continue;
-    }
-    if (first < 0) first = i;
-    selected_listed |= i == m->mods_selected_package;
-    char text[512];
-    if (features) std::snprintf(text, sizeof text, "%s\n%s", p.name, p.version);
-    else std::snprintf(text, sizeof text, "%s\n%s  %s", p.name, p.version, tr(p.enabled ? "[enabled]" : "[disabled]"));
-    ImGui::PushID(i);
-    ImVec2 at = ImGui::GetCursorScreenPos();
-    if (ImGui::Selectable("##package", i == m->mods_selected_package, 0, ImVec2(0, 52))) m->mods_selected_package = i;
-    float text_h = 2.0f * ImGui::GetTextLineHeight();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (52.0f - text_h) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text), text);
-    if (p.has_error) wrapped(p.error, theme.warn);
-    ImGui::PopID();
-  }
-  if (first < 0) muted(tr("No matching packages."), theme);
-  else if (!selected_listed) m->mods_selected_package = first;
-  ImGui::EndChild();
-}
-
-void draw_package_options(LauncherModel* m, const RecompLauncherCModPackage& p, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!cb->package_option_get) return;
-  // Package options share the feature option widgets; their commits go to the
-  // package's own slot, so they are drawn through a one-off provider view.
-  RecompLauncherCModFeature as_feature{};
-  launcher_copy_text(as_feature.package_id, sizeof as_feature.package_id, p.id);
-  std::string group;
-  bool first = true;
-  for (int i = 0; i < p.option_count; ++i) {
-    RecompLauncherCModOption o{};
-    if (!cb->package_option_get(cb->user, p.id, i, &o)) continue;
-    if (first || group != o.group) {
-      group = o.group;
-      first = false;
-      ImGui::TextColored(theme_color(theme.accent), "%s", o.group[0] ? o.group : tr("General"));
-      ImGui::Separator();
-    }
-    ImGui::PushID(i);
-    char value[128] = {};
-    bool commit = false;
-    if (o.kind == 0) {
-      bool on = std::strcmp(o.value, "true") == 0;
-      if (ImGui::Checkbox("##switch", &on)) launcher_copy_text(value, sizeof value, on ? "true" : "false"), commit = true;
-      ImGui::SameLine();
-      ImGui::TextUnformatted(o.name);
-    } else if (o.kind == 2) {
-      ImGui::TextUnformatted(o.name);
-      ImGui::SameLine(260);
-      commit = draw_mod_integer_option(o, value);
-    } else {
-      ImGui::TextUnformatted(o.name);
-      ImGui::SameLine(260);
-      commit = draw_mod_text_option(o, value);
-    }
-    if (commit && !o.disabled && cb->set_package_option && !cb->set_package_option(cb->user, p.id, o.id, value)) {
-      report_failure(m);
-    }
-    ImGui::PopID();
-  }
-}
-
-void draw_remove(LauncherModel* m, const RecompLauncherCModPackage& p) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!p.removable || !cb->remove_package) return;
-  const char* title = tr("Remove mod package?");
-  if (ImGui::Button(tr("Remove"))) ImGui::OpenPopup(title);
-  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::Text(tr("Remove %s %s from this installation?"), p.name, p.version);
-  if (ImGui::Button(tr("Cancel"), ImVec2(110, 0))) ImGui::CloseCurrentPopup();
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Remove"), ImVec2(110, 0))) {
-    if (cb->remove_package(cb->user, p.id, p.version)) m->mods_selected_package = std::max(0, m->mods_selected_package - 1);
-    else report_failure(m);
-    ImGui::CloseCurrentPopup();
-  }
-  ImGui::EndPopup();
-}
-
-void draw_versions(LauncherModel* m, const RecompLauncherCModPackage& p) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!cb->version_count || !cb->version_get || !cb->select_version) return;
-  int n = cb->version_count(cb->user, p.id);
-  if (n <= 1) return;
-  ImGui::SetNextItemWidth(170);
-  if (ImGui::BeginCombo("##mod_version", p.version)) {
-    for (int i = 0; i < n; ++i) {
-      RecompLauncherCModVersion v{};
-      if (!cb->version_get(cb->user, p.id, i, &v)) continue;
-      ImGui::PushID(i);
-      ImVec2 at = ImGui::GetCursorScreenPos();
-      if (ImGui::Selectable("##v", v.current != 0) && !cb->select_version(cb->user, p.id, v.text)) report_failure(m);
-      ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), v.text);
-      ImGui::PopID();
-    }
-    ImGui::EndCombo();
-  }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("Select an installed version (rollback)"));
-}
-
-void draw_package_detail(LauncherModel* m, bool features, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
-  RecompLauncherCModPackage p{};
-  if (!cb->package_get(cb->user, m->mods_selected_package, &p)) {
-    muted(tr("Install or select a package to configure it."), theme);
-    ImGui::EndChild();
-    return;
-  }
-  ImGui::PushID(p.id);
-  ImGui::TextColored(theme_color(theme.highlight), "%s", p.name);
-  ImGui::SameLine();
-  muted(p.version, theme);
-  if (p.author[0]) draw_linkified_mod_author(p.author, p.author_links, p.author_link_count, theme);
-  if (p.description[0]) wrapped(p.description, theme.text);
-  source_line(p.source_label, p.source_url, theme);
-  if (p.license[0]) ImGui::TextColored(theme_color(theme.text_muted), tr("License: %s"), p.license);
-  if (!features && cb->set_package_enabled) {
-    bool on = p.enabled != 0;
-    if (ImGui::Checkbox(tr("Enabled"), &on) && !cb->set_package_enabled(cb->user, p.id, on ? 1 : 0)) report_failure(m);
-  }
-  draw_versions(m, p);
-  draw_remove(m, p);
-  ImGui::Separator();
-  if (!features) draw_package_options(m, p, theme);
-  ImGui::PopID();
-  ImGui::EndChild();
-}
-
 void status_line(const LauncherModel* m, const LauncherTheme& theme) {
   if (m->mods_status[0]) wrapped(m->mods_status, theme.warn);
 }
 
 }  // namespace
-
-// ---- public pieces ---------------------------------------------------------------------------
-
-void draw_linkified_mod_author(const char* author, const RecompLauncherCModAuthorLink* links, int count,
-                               const LauncherTheme& theme) {
-  muted(tr("by: "), theme);
-  ImGui::SameLine(0, 0);
-  std::string text = author ? author : "";
-  size_t at = 0;
-  count = std::clamp(count, 0, 8);
-  while (at < text.size()) {
-    size_t best = std::string::npos;
-    int which = -1;
-    for (int i = 0; links && i < count; ++i) {
-      if (!links[i].name[0] || !links[i].url[0]) continue;
-      size_t found = text.find(links[i].name, at);
-      if (found < best) best = found, which = i;
-    }
-    if (which < 0) break;
-    muted_piece(text.substr(at, best - at), theme);
-    link(links[which].name, links[which].url, theme);
-    ImGui::SameLine(0, 0);
-    at = best + std::strlen(links[which].name);
-  }
-  muted_piece(text.substr(std::min(at, text.size())), theme);
-  ImGui::NewLine();
-}
 
 void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
@@ -521,24 +275,6 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   draw_feature_list(m, listed, theme);
   ImGui::SameLine();
   draw_feature_detail(m, listed, theme);
-}
-
-void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!cb || !cb->package_count || !cb->package_get) return;
-  bool features = features_mode(cb);
-  char install[96];
-  std::snprintf(install, sizeof install, "%s %s", tr("Install"), package_extension(cb).c_str());
-  install_button(m, install);
-  ImGui::SetNextItemWidth(300);
-  ImGui::InputTextWithHint("##mod_search", tr("Search mods and options..."), m->mods_search, sizeof m->mods_search);
-  if (m->mods_status[0]) {
-    ImGui::SameLine();
-    ImGui::TextColored(theme_color(theme.warn), "%s", m->mods_status);
-  }
-  draw_package_list(m, features, theme);
-  ImGui::SameLine();
-  draw_package_detail(m, features, theme);
 }
 
 // ---- the view ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The option widgets of the Mods page: switch, choice, number and text.
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_mods.h"
+#include "launcher/launcher_imgui_mods_internal.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
@@ -60,29 +61,33 @@ bool choice_row(const char* text, bool selected) {
   return pressed;
 }
 
-const char* choice_preview(const RecompLauncherCModCallbacks* cb, const RecompLauncherCModFeature& f,
-                           const RecompLauncherCModOption& o, RecompLauncherCModChoice* found) {
+// The choices of one option, wherever the provider keeps them.
+struct Choices {
+  const ModChoiceSource* source;
+  bool get(int index, RecompLauncherCModChoice* out) const {
+    *out = RecompLauncherCModChoice{};
+    return source && source->get && source->get(*source, index, out);
+  }
+};
+
+const char* choice_preview(const Choices& choices, const RecompLauncherCModOption& o, RecompLauncherCModChoice* found) {
   for (int i = 0; i < o.choice_count; ++i) {
-    RecompLauncherCModChoice c{};
-    if (!cb->choice_get(cb->user, f.package_id, f.id, o.id, i, &c)) continue;
-    if (std::strcmp(c.value, o.value) == 0) {
-      *found = c;
+    if (choices.get(i, found) && std::strcmp(found->value, o.value) == 0) {
       return found->label[0] ? found->label : found->value;
     }
   }
   return o.value;
 }
 
-bool draw_choice(const RecompLauncherCModCallbacks* cb, const RecompLauncherCModFeature& f,
-                 const RecompLauncherCModOption& o, char* out) {
+bool draw_choice(const Choices& choices, const RecompLauncherCModOption& o, char* out) {
   RecompLauncherCModChoice current{};
-  const char* preview = cb->choice_get ? choice_preview(cb, f, o, &current) : o.value;
+  const char* preview = choice_preview(choices, o, &current);
   ImGui::SetNextItemWidth(kFieldW);
   if (!ImGui::BeginCombo("##choice", preview)) return false;
   bool committed = false;
-  for (int i = 0; cb->choice_get && i < o.choice_count; ++i) {
+  for (int i = 0; i < o.choice_count; ++i) {
     RecompLauncherCModChoice c{};
-    if (!cb->choice_get(cb->user, f.package_id, f.id, o.id, i, &c)) continue;
+    if (!choices.get(i, &c)) continue;
     bool is_current = std::strcmp(c.value, o.value) == 0;
     ImGui::PushID(i);
     if (choice_row(c.label[0] ? c.label : c.value, is_current)) {
@@ -157,41 +162,39 @@ bool draw_mod_text_option(const RecompLauncherCModOption& o, char* out) {
   return edited;
 }
 
-void draw_mod_feature_option(LauncherModel* m, const RecompLauncherCModFeature& f, const RecompLauncherCModOption& o) {
-  const RecompLauncherCModCallbacks* cb = m->mods;
+bool draw_mod_option_widget(const RecompLauncherCModOption& o, const ModChoiceSource& source, char* out) {
   ImGui::PushID(o.id);
   const bool disabled = o.disabled != 0;
   if (disabled) ImGui::BeginDisabled();
   ImGui::BeginGroup();
-  char value[kValueSize] = {};
   bool commit = false;
   switch (o.kind) {
     case 0: {
       bool on = std::strcmp(o.value, "true") == 0;
       if (ImGui::Checkbox("##switch", &on)) {
-        launcher_copy_text(value, sizeof value, on ? "true" : "false");
+        launcher_copy_text(out, kValueSize, on ? "true" : "false");
         commit = true;
       }
       ImGui::SameLine();
       ImGui::AlignTextToFramePadding();
       ImGui::TextUnformatted(o.name);
       if (ImGui::IsItemClicked() && !disabled) {  // the name is part of the switch
-        launcher_copy_text(value, sizeof value, on ? "false" : "true");
+        launcher_copy_text(out, kValueSize, on ? "false" : "true");
         commit = true;
       }
       break;
     }
     case 1:
       label_then_field(o.name);
-      commit = draw_choice(cb, f, o, value);
+      commit = draw_choice(Choices{&source}, o, out);
       break;
     case 2:
       label_then_field(o.name);
-      commit = draw_mod_integer_option(o, value);
+      commit = draw_mod_integer_option(o, out);
       break;
     default:
       label_then_field(o.name);
-      commit = draw_mod_text_option(o, value);
+      commit = draw_mod_text_option(o, out);
       break;
   }
   ImGui::EndGroup();
@@ -202,9 +205,26 @@ void draw_mod_feature_option(LauncherModel* m, const RecompLauncherCModFeature& 
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
   }
-  if (commit && !disabled && cb->set_option && !cb->set_option(cb->user, f.package_id, f.id, o.id, value)) {
+  ImGui::PopID();
+  return commit && !disabled;
+}
+
+namespace {
+
+int32_t feature_choice(const ModChoiceSource& s, int index, RecompLauncherCModChoice* out) {
+  const RecompLauncherCModCallbacks* cb = s.mods;
+  return cb->choice_get ? cb->choice_get(cb->user, s.package_id, s.feature_id, s.option_id, index, out) : 0;
+}
+
+}  // namespace
+
+void draw_mod_feature_option(LauncherModel* m, const RecompLauncherCModFeature& f, const RecompLauncherCModOption& o) {
+  const RecompLauncherCModCallbacks* cb = m->mods;
+  ModChoiceSource source{cb, f.package_id, f.id, o.id, feature_choice};
+  char value[kValueSize] = {};
+  if (draw_mod_option_widget(o, source, value) && cb->set_option &&
+      !cb->set_option(cb->user, f.package_id, f.id, o.id, value)) {
     const char* why = cb->last_error ? cb->last_error(cb->user) : nullptr;
     set_status(m, why && *why ? why : launcher_i18n_text("The mod operation failed."));
   }
-  ImGui::PopID();
 }

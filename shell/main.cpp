@@ -11,6 +11,7 @@
 #include "shell/controls.h"
 #include "shell/ds_config.h"
 #include "shell/game_launch.h"
+#include "shell/game_options.h"
 #include "shell/layout.h"
 #include "shell/settings_file.h"
 #include "shell/setup_page.h"
@@ -33,13 +34,14 @@ const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 
 int finish_after_window(const velm::Layout& layout, int result,
                         const RecompLauncherCSettings& record, const char* chosen,
-                        const std::string& start_rom) {
+                        const std::string& start_rom, const velm::GameOptions& options) {
   // A build still running ends with the window; one that ended as the
   // window closed still counts.
   if (layout.setup_enabled) velm::setup::finish_with_window();
   velm::SettingsFile settings;
   settings.load(kSettingsPath);  // the file as it is now, not as it was at start
   velm::store_window_choices(settings, record);
+  options.store(settings);
   if (!velm::write_controls(kControlsPath, velm::controls_from_settings(record))) {
     platform_message_box("Your controls couldn't be saved to keybinds.ini.");
   }
@@ -60,6 +62,8 @@ int finish_after_window(const velm::Layout& layout, int result,
 // ---- window ------------------------------------------------------------------
 
 int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
+  velm::ModSession mods;
+  velm::start_mod_session(&mods, settings, "mods");
   velm::Controls controls = velm::read_controls(kControlsPath);
   if (!velm::path_exists(kControlsPath)) velm::write_controls(kControlsPath, controls);
   platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
@@ -71,7 +75,7 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   std::string rom = settings.get("launcher", "rom", velm::kDefaultRom);
 
   RecompLauncherCConfig config{};
-  velm::fill_ds_config(&config, &defaults, nullptr, nullptr);
+  velm::fill_ds_config(&config, &defaults, &mods.table, nullptr);
   if (layout.setup_enabled) {
     velm_setup_needed = velm::setup::needed;
     velm_setup_page = velm::setup::draw;
@@ -79,7 +83,7 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),
                                           chosen, sizeof chosen);
-  return finish_after_window(layout, result, record, chosen, rom);
+  return finish_after_window(layout, result, record, chosen, rom, mods.options);
 }
 
 }  // namespace

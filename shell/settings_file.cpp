@@ -186,4 +186,8 @@ std::string SettingsFile::serialize() const {
   return out;
 }
 
+std::string toml_line_value(std::string_view after_equals) {
+  return unquote(trim(after_equals.substr(0, value_end(after_equals, 0))));
+}
+
 }  // namespace velm

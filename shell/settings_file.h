@@ -56,4 +56,9 @@ class SettingsFile {
   std::vector<std::string> lines_;
 };
 
+// The value of a `key = value` line from the text after its first "=": up to
+// a "#" outside double quotes, trimmed, and unquoted when double-quoted, by
+// the same rules as SettingsFile::get.
+std::string toml_line_value(std::string_view after_equals);
+
 }  // namespace velm

@@ -8,6 +8,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_netplay_handoff.h"
 #include "launcher/launcher_platform_sdl3.h"
+#include "launcher/launcher_settings.h"
 #include "launcher/launcher_text.h"
 #include "launcher/launcher_window_size.h"
 
@@ -64,6 +65,7 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   auto model = std::make_unique<LauncherModel>();
   auto snapshot = std::make_unique<RecompLauncherCSettings>();
   if (config) launcher_platform_set_icon(&platform, config->window_icon);
+  if (config && !config->settings_preloaded) launcher_settings_load(settings, config);
   launcher_model_init(model.get(), settings, config, rom_path);
   model->is_snes_host = config && equals_ignoring_case(config->system_name, "SUPER NINTENDO");
   *snapshot = model->settings;
@@ -76,6 +78,7 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   launcher_platform_close(&platform);
   launcher_boot_timing_mark("vk:platform_closed");
   launcher_model_commit(model.get(), settings);
+  launcher_settings_save(&model->settings, snapshot.get(), config);
 
   if (action == LAUNCHER_ACTION_PLAY || action == LAUNCHER_ACTION_RELAUNCH) {
     const char* effective = launcher_model_effective_rom_path(model.get());

@@ -106,13 +106,27 @@ bool LauncherIniEdit::load(const std::string& path, std::string* error) {
   std::string text;
   LauncherFileRead r = launcher_read_whole_file(path, &text, error);
   readable_ = r != LauncherFileRead::kUnreadable;
+  existed_ = r != LauncherFileRead::kMissing;
   if (r == LauncherFileRead::kLoaded) lines_ = launcher_split_lines(text);
   return readable_;
 }
 
-void LauncherIniEdit::set(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string line = launcher_ini_clean(key) + " = " + launcher_ini_clean(value);
+void LauncherIniEdit::start_with(const std::vector<std::string>& lines) {
+  if (existed_ || !lines_.empty()) return;
+  lines_ = lines;
+  changed_ = true;
+}
+
+void LauncherIniEdit::set(const std::string& section, const std::string& key, const std::string& value,
+                          const char* separator) {
+  const std::string line = launcher_ini_clean(key) + separator + launcher_ini_clean(value);
   std::string name;
+  if (section.empty()) {
+    size_t end = 0;
+    while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
+    replace_or_insert(0, end, trim(key), line);
+    return;
+  }
   size_t header = lines_.size();
   for (size_t i = 0; i < lines_.size() && header == lines_.size(); ++i) {
     if (section_name(lines_[i], &name) && launcher_ini_equal(name, section)) header = i;
@@ -127,6 +141,10 @@ void LauncherIniEdit::set(const std::string& section, const std::string& key, co
   const size_t begin = header + 1;
   size_t end = begin;
   while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
+  replace_or_insert(begin, end, trim(key), line);
+}
+
+void LauncherIniEdit::replace_or_insert(size_t begin, size_t end, const std::string& key, const std::string& line) {
   for (bool commented : {false, true}) {
     for (size_t i = begin; i < end; ++i) {
       if (is_key_line(lines_[i], key, commented)) {

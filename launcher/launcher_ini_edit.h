@@ -36,7 +36,14 @@ class LauncherIniEdit {
   // existing key line first, else a commented-out line of the key, else a new
   // line after the section's last non-empty line; a missing section is
   // appended after one empty line.
-  void set(const std::string& section, const std::string& key, const std::string& value);
+  // An empty `section` means the lines before the first section header (for
+  // flat "key=value" files); `separator` is what stands between key and value.
+  void set(const std::string& section, const std::string& key, const std::string& value,
+           const char* separator = " = ");
+
+  // Starts a file that does not exist yet with these lines (a header).
+  void start_with(const std::vector<std::string>& lines);
+  bool existed() const { return existed_; }
 
   // Writes every line back (each ending in LF) in one atomic replace; does
   // nothing when nothing changed. False with `*error` when the write failed
@@ -47,9 +54,12 @@ class LauncherIniEdit {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  void replace_or_insert(size_t begin, size_t end, const std::string& key, const std::string& line);
+
   std::string path_;
   std::vector<std::string> lines_;
   bool readable_ = true;
+  bool existed_ = false;
   bool changed_ = false;
 };
 

@@ -67,12 +67,12 @@ bool read(State& state, const std::string& path, const char* tag, const Visit& v
   state.path = path;
   state.readable = true;
   std::string text, error;
-  LauncherFileRead r = launcher_read_whole_file(path, &text, &error);
-  if (r == LauncherFileRead::kUnreadable) {
+  LauncherWholeFile r = launcher_read_whole_file(path, &text, &error);
+  if (r == LauncherWholeFile::kUnreadable) {
     state.readable = false;
     std::fprintf(stderr, "[%s] cannot read %s: %s; it is left as it is\n", tag, path.c_str(), error.c_str());
   }
-  if (r != LauncherFileRead::kLoaded) return false;
+  if (r != LauncherWholeFile::kLoaded) return false;
   std::string section;
   for (const std::string& raw : launcher_split_lines(text)) {
     std::string line = trim(raw);

@@ -46,14 +46,14 @@ bool is_key_line(const std::string& line, const std::string& key, bool commented
 
 }  // namespace
 
-LauncherFileRead launcher_read_whole_file(const std::string& path, std::string* out, std::string* error) {
+LauncherWholeFile launcher_read_whole_file(const std::string& path, std::string* out, std::string* error) {
   out->clear();
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    if (errno == ENOENT) return LauncherFileRead::kMissing;
+    if (errno == ENOENT) return LauncherWholeFile::kMissing;
     if (error) *error = platform_error_text(errno);
-    return LauncherFileRead::kUnreadable;
+    return LauncherWholeFile::kUnreadable;
   }
   char buf[16384];
   size_t n;
@@ -64,9 +64,9 @@ LauncherFileRead launcher_read_whole_file(const std::string& path, std::string* 
   if (failed) {
     if (error) *error = platform_error_text(err ? err : EIO);
     out->clear();
-    return LauncherFileRead::kUnreadable;
+    return LauncherWholeFile::kUnreadable;
   }
-  return LauncherFileRead::kLoaded;
+  return LauncherWholeFile::kLoaded;
 }
 
 std::vector<std::string> launcher_split_lines(const std::string& text) {
@@ -104,10 +104,10 @@ bool LauncherIniEdit::load(const std::string& path, std::string* error) {
   lines_.clear();
   changed_ = false;
   std::string text;
-  LauncherFileRead r = launcher_read_whole_file(path, &text, error);
-  readable_ = r != LauncherFileRead::kUnreadable;
-  existed_ = r != LauncherFileRead::kMissing;
-  if (r == LauncherFileRead::kLoaded) lines_ = launcher_split_lines(text);
+  LauncherWholeFile r = launcher_read_whole_file(path, &text, error);
+  readable_ = r != LauncherWholeFile::kUnreadable;
+  existed_ = r != LauncherWholeFile::kMissing;
+  if (r == LauncherWholeFile::kLoaded) lines_ = launcher_split_lines(text);
   return readable_;
 }
 
@@ -178,18 +178,18 @@ bool LauncherIniEdit::save(std::string* error) const {
   return true;
 }
 
-extern "C" int launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {
-  if (!path || !*path || !section || !key) return 0;
+bool launcher_ini_write_key(const char* path, const char* section, const char* key, const char* value) {
+  if (!path || !*path || !section || !key) return false;
   try {
     LauncherIniEdit edit;
     std::string error;
     if (edit.load(path, &error)) {
       edit.set(section, key, value ? value : "");
-      if (edit.save(&error)) return 1;
+      if (edit.save(&error)) return true;
     }
     std::fprintf(stderr, "[launcher] cannot update %s: %s\n", path, error.c_str());
   } catch (...) {
     std::fprintf(stderr, "[launcher] cannot update %s: out of memory\n", path);
   }
-  return 0;
+  return false;
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-enum class LauncherFileRead { kLoaded, kMissing, kUnreadable };
+enum class LauncherWholeFile { kLoaded, kMissing, kUnreadable };
 
 // Reads a whole file. kMissing only when the file does not exist; any other
 // failure is kUnreadable with the system's text in `*error`.
-LauncherFileRead launcher_read_whole_file(const std::string& path, std::string* out, std::string* error);
+LauncherWholeFile launcher_read_whole_file(const std::string& path, std::string* out, std::string* error);
 
 // Splits text into lines at LF, dropping a CR before each LF; a last line
 // without LF is kept, an empty text gives no lines.
@@ -63,8 +63,6 @@ class LauncherIniEdit {
   bool changed_ = false;
 };
 
-extern "C" {
-// One key written at once through LauncherIniEdit; 1 on success, 0 when the
-// file could not be read or written (the reason goes to standard error).
-int launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
-}
+// One key written at once through LauncherIniEdit; true on success, false
+// when the file could not be read or written (the reason goes to standard error).
+bool launcher_ini_write_key(const char* path, const char* section, const char* key, const char* value);

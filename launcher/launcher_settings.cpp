@@ -221,12 +221,12 @@ extern "C" void launcher_settings_load(RecompLauncherCSettings* settings, const 
   if (!settings || !launcher_settings_supported(config)) return;
   try {
     std::string text, error;
-    LauncherFileRead r = launcher_read_whole_file(file_path(config), &text, &error);
-    if (r == LauncherFileRead::kUnreadable) {
+    LauncherWholeFile r = launcher_read_whole_file(file_path(config), &text, &error);
+    if (r == LauncherWholeFile::kUnreadable) {
       std::fprintf(stderr, "[launcher] cannot read %s: %s; settings stay as they are\n", file_path(config),
                    error.c_str());
     }
-    if (r == LauncherFileRead::kLoaded) load_text(settings, config, text);
+    if (r == LauncherWholeFile::kLoaded) load_text(settings, config, text);
   } catch (...) {
     std::fprintf(stderr, "[launcher] cannot read %s: out of memory\n", file_path(config));
   }

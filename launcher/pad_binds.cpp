@@ -237,8 +237,8 @@ void load(Store& s, const VkPadSpec* spec, const std::string& path) {
   s.loaded = true;
   s.mapping = spec_defaults(spec);
   std::string text, error;
-  LauncherFileRead r = launcher_read_whole_file(path, &text, &error);
-  if (r == LauncherFileRead::kUnreadable) {
+  LauncherWholeFile r = launcher_read_whole_file(path, &text, &error);
+  if (r == LauncherWholeFile::kUnreadable) {
     s.readable = false;
     std::fprintf(stderr, "[pad_binds] cannot read %s: %s; it is left as it is\n", path.c_str(), error.c_str());
     return;

@@ -15,7 +15,7 @@ class IniEditTest : public ::testing::Test {
 
   std::string edit(const std::string& before, const char* section, const char* key, const char* value) {
     lngtest::write_file(path, before);
-    EXPECT_EQ(launcher_ini_kv_write(path.c_str(), section, key, value), 1);
+    EXPECT_TRUE(launcher_ini_write_key(path.c_str(), section, key, value));
     return lngtest::read_file(path);
   }
 };
@@ -48,7 +48,7 @@ TEST_F(IniEditTest, KeyWriterCases) {
 }
 
 TEST_F(IniEditTest, MissingFileBecomesTwoLines) {
-  ASSERT_EQ(launcher_ini_kv_write(path.c_str(), "KeyMap", "Pause", "P"), 1);
+  ASSERT_TRUE(launcher_ini_write_key(path.c_str(), "KeyMap", "Pause", "P"));
   EXPECT_EQ(lngtest::read_file(path), "[KeyMap]\nPause = P\n");
 }
 
@@ -73,11 +73,11 @@ TEST_F(IniEditTest, UnreadableFileIsNeverReplaced) {
     lngtest::write_file(path, "[A]\nkeep = 1\n");
     chmod(path.c_str(), 0);
   }
-  EXPECT_EQ(launcher_ini_kv_write(path.c_str(), "A", "k", "v"), 0);
+  EXPECT_FALSE(launcher_ini_write_key(path.c_str(), "A", "k", "v"));
   std::string text, error;
-  EXPECT_EQ(launcher_read_whole_file(path, &text, &error), LauncherFileRead::kUnreadable);
+  EXPECT_EQ(launcher_read_whole_file(path, &text, &error), LauncherWholeFile::kUnreadable);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(launcher_read_whole_file((dir / "none.ini").string(), &text, &error), LauncherFileRead::kMissing);
+  EXPECT_EQ(launcher_read_whole_file((dir / "none.ini").string(), &text, &error), LauncherWholeFile::kMissing);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_platform_sdl3.h"
 
 #include "imgui.h"
@@ -339,7 +340,7 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || launcher_debug_active() || s_redraw_requested ||
+  bool busy = s.job.active || s.model->prep_busy || launcher_debug_active() || s_redraw_requested ||
               s.platform->ui_scale != s.font_scale;
   s_redraw_requested = false;
   if (busy) s.quiet_frames = 0;
@@ -417,6 +418,7 @@ void run_frame(LoopState& s) {
   LauncherModel* m = s.model;
   bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
+  launcher_model_poll_prepare_disc(m);
   if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);
 

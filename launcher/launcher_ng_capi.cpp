@@ -6,6 +6,7 @@
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_netplay_handoff.h"
 #include "launcher/launcher_platform_sdl3.h"
 #include "launcher/launcher_settings.h"
@@ -73,6 +74,8 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
 
   LauncherTheme theme = launcher_theme_by_name(config ? config->game_id : nullptr);
   int action = launcher_backend_run(&platform, model.get(), &theme);
+  // A preparation job reports into the model: it must end before the model does.
+  launcher_model_prepare_finish(model.get());
 
   launcher_window_size_write(size_file, platform.logical_w, platform.logical_h);
   launcher_platform_close(&platform);

@@ -17,6 +17,7 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_content.h"
+#include "launcher/recomp_emoji.h"
 #include "launcher/launcher_platform_sdl3.h"
 
 #include "imgui.h"
@@ -86,6 +87,10 @@ void load_textures(const LauncherModel* model) {
   g_verdict_bad = launcher_texture_load(img("verdict_bad.tga").c_str());
   g_verdict_none = launcher_texture_load(img("verdict_none.tga").c_str());
   g_memcard = launcher_texture_load(img("memcard.tga").c_str());
+  // Only the sheet's size is read here; its pixels wait for the first flag.
+  if (!recomp_emoji_flags_load(img("flags.png").c_str())) {
+    std::fprintf(stderr, "[vk] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+  }
 }
 
 void free_textures() {

@@ -18,6 +18,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_content.h"
 #include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_sprites.h"
 #include "launcher/launcher_platform_sdl3.h"
 
 #include "imgui.h"
@@ -345,7 +346,7 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || s.model->prep_busy || launcher_debug_active() || s_redraw_requested ||
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() || s_redraw_requested ||
               s.platform->ui_scale != s.font_scale;
   s_redraw_requested = false;
   if (busy) s.quiet_frames = 0;
@@ -355,7 +356,7 @@ bool frame_needed(LoopState& s, bool had_events) {
 // ---- frame ------------------------------------------------------------------
 
 void rebuild_fonts_if_needed(LoopState& s) {
-  if (s.font_scale == s.platform->ui_scale) return;
+  if (s.font_scale == s.platform->ui_scale && !recomp_emoji_atlas_dirty()) return;
   s.font_scale = s.platform->ui_scale;
   apply_scale(*s.theme, s.font_scale, s.fonts.main.c_str(), s.fonts.japanese.c_str(), s.fonts.symbols.c_str(),
               s.fonts.emoji.c_str());

@@ -147,15 +147,19 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* main_font,
     add_font_file(atlas, symbols_font, merge, kSymbolRanges);
 #ifdef IMGUI_USE_WCHAR32
     add_font_file(atlas, emoji_font, merge, kEmojiRanges);
-    // Colour emoji sprites: our own loader draws their private-use code
-    // points, at whatever size ImGui bakes the font.
-    ImFontConfig sprites;
-    sprites.MergeMode = true;
-    sprites.SizePixels = theme.font_size;
-    sprites.RasterizerDensity = density;
-    sprites.FontLoader = recomp_emoji_font_loader();
-    ImFormatString(sprites.Name, IM_ARRAYSIZE(sprites.Name), "%s", "colour emoji sprites");
-    atlas->AddFont(&sprites);
+    // Colour emoji sprites, once text has asked for one: our own loader draws
+    // their private-use code points at whatever size ImGui bakes the font.
+    const bool with_sprites = recomp_emoji_sprite_count() > 0;
+    if (with_sprites) {
+      ImFontConfig sprites;
+      sprites.MergeMode = true;
+      sprites.SizePixels = theme.font_size;
+      sprites.RasterizerDensity = density;
+      sprites.FontLoader = recomp_emoji_font_loader();
+      ImFormatString(sprites.Name, IM_ARRAYSIZE(sprites.Name), "%s", "colour emoji sprites");
+      atlas->AddFont(&sprites);
+    }
+    recomp_emoji_source_added(with_sprites);
 #else
     (void)emoji_font;  // 16-bit ImWchar cannot address the emoji planes
 #endif

@@ -22,6 +22,8 @@ std::vector<Sprite> g_emoji_sprites;
 std::map<std::string, int> g_emoji_lookup;
 int g_emoji_px = 0;
 size_t g_emoji_sprite_bytes = 0;
+bool g_emoji_atlas_dirty = false;
+bool g_emoji_source_added = false;
 
 void put_utf8(std::string& out, unsigned cp) {
   out += char(0xF0 | (cp >> 18));
@@ -45,6 +47,9 @@ int sprite_for(const std::string& key) {
     s.height = image.height;
     g_emoji_sprite_bytes += size_t(image.width) * image.height * 4;
     recomp_emoji_free(&image);
+    // Once the atlas has the sprite source, the loader takes new sprites as
+    // ImGui meets them; before that, the fonts are rebuilt once.
+    if (!g_emoji_source_added) g_emoji_atlas_dirty = true;
   }
   g_emoji_sprites.push_back(s);
   int index = int(g_emoji_sprites.size()) - 1;
@@ -156,6 +161,13 @@ const ImFontLoader* recomp_emoji_font_loader() {
   return &loader;
 }
 
+bool recomp_emoji_atlas_dirty() { return g_emoji_atlas_dirty; }
+
+void recomp_emoji_source_added(bool added) {
+  g_emoji_source_added = added;
+  g_emoji_atlas_dirty = false;
+}
+
 void recomp_emoji_set_px(int px) { g_emoji_px = px > 0 ? px : 0; }
 int recomp_emoji_px() { return g_emoji_px; }
 
@@ -201,4 +213,5 @@ void recomp_emoji_sprites_reset() {
   g_emoji_sprites.clear();
   g_emoji_lookup.clear();
   g_emoji_sprite_bytes = 0;
+  g_emoji_atlas_dirty = false;
 }

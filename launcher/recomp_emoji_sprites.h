@@ -17,6 +17,12 @@ constexpr size_t kEmojiMaxBytes = 0x7FFFFF;
 // The loader for the sprite range (add it as a merged source of the main font).
 const ImFontLoader* recomp_emoji_font_loader();
 
+// Whether the fonts must be rebuilt to take the sprite source in: set when the
+// first sprite appears while the atlas has no sprite source; the font build
+// reports with recomp_emoji_source_added.
+bool recomp_emoji_atlas_dirty();
+void recomp_emoji_source_added(bool added);
+
 // The pixel size sprites are checked at; set when the fonts are built (0 before).
 void recomp_emoji_set_px(int px);
 int recomp_emoji_px();

@@ -186,6 +186,57 @@ TEST(EmojiText, DisplayAndRestore) {
   emoji_display("ab\xF0\x9F\x98\x80", tiny, sizeof tiny);
   EXPECT_EQ(std::string(tiny), "ab");  // a character is never cut
   recomp_emoji_set_px(0);
+  recomp_emoji_sprites_reset();
+}
+
+}  // namespace
+
+// ---- through Dear ImGui's own glyph mechanism --------------------------------
+
+#include "headless_imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+class EmojiAtlas : public HeadlessImGui {};
+
+TEST_F(EmojiAtlas, SpriteCodePointBecomesAColouredGlyph) {
+  recomp_emoji_sprites_reset();
+  apply_scale(theme_, 1.0f, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_GT(recomp_emoji_px(), 0);
+  char shown[64];
+  emoji_display("hi \xF0\x9F\x98\x80", shown, sizeof shown);
+  ASSERT_EQ(std::string(shown), "hi \xF3\xB0\x80\x80");
+  // The first sprite asks for one rebuild, which takes the sprite source in.
+  ASSERT_TRUE(recomp_emoji_atlas_dirty());
+  apply_scale(theme_, 1.0f, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(recomp_emoji_atlas_dirty());
+  ImGui::NewFrame();
+  ImGui::Begin("emoji");
+  ImGui::TextUnformatted(shown);
+  ImFontBaked* baked = ImGui::GetFontBaked();
+  ImFontGlyph* glyph = baked->FindGlyphNoFallback(0xF0000);
+  ImGui::End();
+  ImGui::Render();
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_TRUE(glyph->Colored);
+  EXPECT_TRUE(glyph->Visible);
+  EXPECT_GT(glyph->AdvanceX, ImGui::GetFontSize() * 0.8f);
+  // The glyph's pixels in the atlas are the yellow face, not a white mask.
+  ImTextureData* tex = ImGui::GetIO().Fonts->TexData;
+  ASSERT_EQ(tex->Format, ImTextureFormat_RGBA32);
+  const int x0 = int(glyph->U0 * tex->Width), y0 = int(glyph->V0 * tex->Height);
+  const int x1 = int(glyph->U1 * tex->Width), y1 = int(glyph->V1 * tex->Height);
+  int yellow = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = static_cast<const unsigned char*>(tex->GetPixelsAt(x, y));
+      if (p[3] > 200 && p[0] > 180 && p[1] > 120 && p[2] < 100) ++yellow;
+    }
+  }
+  EXPECT_GT(yellow, (x1 - x0) * (y1 - y0) / 4);
+  recomp_emoji_set_px(0);
+  recomp_emoji_sprites_reset();
 }
 
 }  // namespace

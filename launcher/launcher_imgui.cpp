@@ -19,6 +19,9 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
+#include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_sprites.h"
 #include "launcher/launcher_platform_sdl3.h"
 
 #include "imgui.h"
@@ -90,6 +93,10 @@ void load_textures(const LauncherModel* model) {
   g_verdict_bad = launcher_texture_load(img("verdict_bad.tga").c_str());
   g_verdict_none = launcher_texture_load(img("verdict_none.tga").c_str());
   g_memcard = launcher_texture_load(img("memcard.tga").c_str());
+  // Only the sheet's size is read here; its pixels wait for the first flag.
+  if (!recomp_emoji_flags_load(img("flags.png").c_str())) {
+    std::fprintf(stderr, "[vk] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+  }
 }
 
 void free_textures() {
@@ -368,7 +375,7 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || launcher_debug_active() || s_redraw_requested ||
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() || s_redraw_requested ||
               s.platform->ui_scale != s.font_scale;
   s_redraw_requested = false;
   if (busy) s.quiet_frames = 0;
@@ -378,7 +385,7 @@ bool frame_needed(LoopState& s, bool had_events) {
 // ---- frame ------------------------------------------------------------------
 
 void rebuild_fonts_if_needed(LoopState& s) {
-  if (s.font_scale == s.platform->ui_scale) return;
+  if (s.font_scale == s.platform->ui_scale && !recomp_emoji_atlas_dirty()) return;
   s.font_scale = s.platform->ui_scale;
   apply_scale(*s.theme, s.font_scale, s.fonts.main.c_str(), s.fonts.japanese.c_str(), s.fonts.symbols.c_str(),
               s.fonts.emoji.c_str());
@@ -446,6 +453,7 @@ void run_frame(LoopState& s) {
   LauncherModel* m = s.model;
   bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
+  launcher_model_poll_prepare_disc(m);
   if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);
 

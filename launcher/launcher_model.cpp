@@ -225,6 +225,9 @@ void take_config(LauncherModel* m, const RecompLauncherCConfig* c) {
   m->offer_multitap = c->offer_multitap != 0;
   m->offer_identity = c->offer_identity != 0;
   m->requires_bios = c->requires_bios != 0;
+  m->content.prepare_hooks = c->prepare_hooks;
+  m->content.patch_cache_dir = c->patch_cache_dir;
+  m->content.patched_rom_sha1 = c->patched_rom_sha1;
   m->deadzone_steps = c->deadzone_steps != 0;
   // The switch alone is not enough: without the table nothing could serve it.
   m->netplay_enabled = c->netplay_enabled != 0 && c->netplay != nullptr;

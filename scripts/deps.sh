@@ -37,6 +37,7 @@ PACKAGES=(
   libpulse-dev libpipewire-0.3-dev libdbus-1-dev libudev-dev
   # Font tooling and the fonts the launcher ships with.
   python3 python3-fonttools fonts-lato fonts-noto-core fonts-noto-cjk fonts-symbola
+  libfreetype-dev libharfbuzz-dev fonts-noto-color-emoji
 )
 
 # Debian source packages, pinned; their SHA-256 sums are in scripts/deps.sha256.

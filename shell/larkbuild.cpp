@@ -119,6 +119,9 @@ int run_process_lines(const std::vector<std::string>& args, const std::string& l
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;
+  // A job, like the build tool: whatever the program starts ends with it, and
+  // with the launcher.
+  spawn.job = true;
   // Standard input is the null device here rather than the launcher's own:
   // none of the tools run this way reads it.
   PlatformProcess* process = nullptr;

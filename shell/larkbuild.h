@@ -77,7 +77,8 @@ class LineSplitter {
   std::string partial_;
 };
 
-// Runs a program without a window, its standard output and error on one pipe.
+// Runs a program without a window, as a job (it and everything it starts end
+// with the launcher), its standard output and error on one pipe.
 // Every byte goes to the file `log_path` (created or truncated; the run goes
 // on without it when it cannot be opened) and each non-empty output line to
 // `on_line`. Returns the exit code, or -1 when the program could not start.

@@ -79,6 +79,8 @@ bool shift_held() {
   return held;
 }
 
+int64_t self_id() { return getpid(); }
+
 bool show_message_box(const std::string& title, const std::string& text) {
   if (env_get("DISPLAY").empty() && env_get("WAYLAND_DISPLAY").empty()) return false;
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
@@ -90,5 +92,5 @@ const PlatformDriver g_platform_native = {
     exe_path,           short_path,          linux_write_file_atomic, error_text,
     env_get,            env_set,             shift_held,              show_message_box,
     linux_process_start, linux_process_read, linux_process_wait,      linux_process_kill,
-    linux_process_close, linux_process_id,
+    linux_process_close, linux_process_id,   self_id,
 };

@@ -162,7 +162,9 @@ TEST(UpdateCommands, CarryTheToolsArgumentsWithAbsolutePaths) {
                                       "--wait", "4242", "--restart"}));
   // The updater runs in the update folder: a relative root still gives absolute paths.
   for (const std::string& arg : velm::update::apply_arguments(layout_at("relative/root"), 1)) {
-    if (arg.find('/') != std::string::npos) EXPECT_TRUE(fs::path(arg).is_absolute()) << arg;
+    if (arg.find('/') != std::string::npos) {
+      EXPECT_TRUE(fs::path(arg).is_absolute()) << arg;
+    }
   }
 }
 
@@ -248,10 +250,15 @@ class UpdateWorkers : public ::testing::Test {
     });
   }
 
-  velm::update::State copy() {
+  // The fields a test looks at, copied under the lock.
+  struct Snapshot {
+    int state = 0, percent = -1;
+    std::string latest, url, size, error, version;
+  };
+  Snapshot copy() {
     velm::update::State& s = velm::update::state();
     std::lock_guard<std::mutex> guard(s.mutex);
-    velm::update::State out;
+    Snapshot out;
     out.state = s.state;
     out.latest = s.latest;
     out.url = s.url;
@@ -268,7 +275,7 @@ TEST_F(UpdateWorkers, ANewerReleaseIsOfferedAndALeftoverUpdaterRemoved) {
   velm::update::start_check(layout, "0.1");
   EXPECT_FALSE(fs::exists(dir / "update" / "LarkmoorUpdate"));
   ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state == velm::update::kAvailable; }));
-  velm::update::State s = copy();
+  Snapshot s = copy();
   EXPECT_EQ(s.latest, "0.2");
   EXPECT_EQ(s.size, "4096");
   EXPECT_EQ(s.url.rfind("https://", 0), 0u);
@@ -300,7 +307,7 @@ TEST_F(UpdateWorkers, UpdateAsReplacesTheVersionCompared) {
 }
 
 TEST_F(UpdateWorkers, AnUnsafeAnnouncementOffersNothingAndTheLogSaysWhy) {
-  ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", "9.9 https://h/a.zip;rm 12"};
+  ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", "9.9 https://h/a.zip 12;rm -rf ~"};
   velm::update::start_check(layout, "0.1");
   ASSERT_TRUE(wait_until([&](const velm::update::State&) {
     return lngtest::read_file(dir / "update" / "check.log").find("[launcher] no update offered") != std::string::npos;
@@ -330,7 +337,7 @@ TEST_F(UpdateWorkers, DownloadSucceedsOnlyWithTheWholeArchive) {
     EXPECT_EQ(copy().state, velm::update::kDownloading);
     ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state != velm::update::kDownloading; }))
         << c.fetch;
-    velm::update::State s = copy();
+    Snapshot s = copy();
     EXPECT_EQ(s.state, c.state) << c.fetch;
     EXPECT_EQ(s.error, c.error) << c.fetch;
     EXPECT_NE(lngtest::read_file(dir / "update" / "fetch.log").find("[progress] "), std::string::npos);

@@ -31,6 +31,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_opengl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,10 +46,12 @@ LauncherPadInfo g_pads[LAUNCHER_MAX_PADS];
 int g_pad_count = 0;
 
 namespace {
-bool s_redraw_requested = false;
+// Set by pages and by worker threads (build, update download), read by the
+// frame loop: atomic so any thread may ask.
+std::atomic<bool> s_redraw_requested{false};
 }
 
-void launcher_request_redraw() { s_redraw_requested = true; }
+void launcher_request_redraw() { s_redraw_requested.store(true); }
 
 namespace {
 
@@ -375,9 +378,10 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() || s_redraw_requested ||
-              s.platform->ui_scale != s.font_scale;
-  s_redraw_requested = false;
+  // Taken and cleared in one step, so a request made meanwhile is not lost.
+  bool requested = s_redraw_requested.exchange(false);
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() ||
+              requested || s.platform->ui_scale != s.font_scale;
   if (busy) s.quiet_frames = 0;
   return s.quiet_frames++ < kSettleFrames;
 }

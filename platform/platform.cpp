@@ -69,3 +69,4 @@ void platform_process_close(PlatformProcess* process) {
 int64_t platform_process_id(const PlatformProcess* process) {
   return process ? s_driver->process_id(process) : -1;
 }
+int64_t platform_self_id() { return s_driver->self_id(); }

@@ -145,3 +145,7 @@ void platform_process_close(PlatformProcess* process);
 
 // Process id of the child, for diagnostics and tests.
 int64_t platform_process_id(const PlatformProcess* process);
+
+// Process id of the launcher itself (what a helper that waits for it to end
+// is given).
+int64_t platform_self_id();

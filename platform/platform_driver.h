@@ -21,6 +21,7 @@ struct PlatformDriver {
   void (*process_kill)(PlatformProcess* process);
   void (*process_close)(PlatformProcess* process);
   int64_t (*process_id)(const PlatformProcess* process);
+  int64_t (*self_id)();
 };
 
 // The running system's table.

@@ -16,6 +16,7 @@
 #include "shell/settings_file.h"
 #include "shell/setup_page.h"
 #include "shell/startup.h"
+#include "shell/update.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -79,6 +80,10 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   if (layout.setup_enabled) {
     velm_setup_needed = velm::setup::needed;
     velm_setup_page = velm::setup::draw;
+  }
+  if (layout.installed) {
+    velm::update::start_check(layout, velm::kLauncherVersion);
+    velm_header_extra = velm::update::draw_header;
   }
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),

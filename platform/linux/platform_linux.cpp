@@ -76,6 +76,8 @@ bool shift_held() {
   return held;
 }
 
+int64_t self_id() { return getpid(); }
+
 bool show_message_box(const std::string& title, const std::string& text) {
   if (env_get("DISPLAY").empty() && env_get("WAYLAND_DISPLAY").empty()) return false;
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
@@ -101,4 +103,5 @@ const PlatformDriver g_platform_native = {
     .process_kill = linux_process_kill,
     .process_close = linux_process_close,
     .process_id = linux_process_id,
+    .self_id = self_id,
 };

@@ -57,3 +57,6 @@ void platform_process_close(PlatformProcess* process) {
 int64_t platform_process_id(const PlatformProcess* process) {
   return process ? s_driver->process_id(process) : -1;
 }
+
+std::string platform_user_cache_folder() { return s_driver->user_cache_folder(); }
+bool platform_local_time(int64_t t, std::tm* out) { return out && s_driver->local_time(t, out); }

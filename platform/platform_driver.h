@@ -18,6 +18,8 @@ struct PlatformDriver {
   void (*process_kill)(PlatformProcess* process);
   void (*process_close)(PlatformProcess* process);
   int64_t (*process_id)(const PlatformProcess* process);
+  std::string (*user_cache_folder)();
+  bool (*local_time)(int64_t t, std::tm* out);
 };
 
 // The running system's table.

@@ -8,6 +8,7 @@
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "platform/platform.h"
+#include "shell/branding.h"
 
 #include "imgui.h"
 
@@ -184,6 +185,7 @@ void draw() {
   if (s.state == kBuildDone && !p.built) {
     write_built_marker(p.layout, p.version);
     p.built = true;
+    show_rom_art(velm_ui_rom());
   }
   if (s.state == kBuildRunning) launcher_request_redraw();  // the bar moves without input
   bool rom_ok = velm_ui_rom_ok();

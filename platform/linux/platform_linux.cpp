@@ -90,5 +90,5 @@ const PlatformDriver g_platform_native = {
     exe_path,           short_path,          linux_write_file_atomic, error_text,
     env_get,            env_set,             shift_held,              show_message_box,
     linux_process_start, linux_process_read, linux_process_wait,      linux_process_kill,
-    linux_process_close, linux_process_id,
+    linux_process_close, linux_process_id,  linux_user_cache_folder, linux_local_time,
 };

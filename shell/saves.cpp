@@ -75,6 +75,17 @@ void prepare_confirmation(const fs::path& source, std::vector<uint8_t> bytes, co
   p.confirm_open = !p.confirm_bytes.empty();
 }
 
+// The built-in browser opens in the installation, beside velm.sav and the
+// backups, rather than on the chosen ROM.
+void start_in_install_folder(PickRequest* request) {
+  std::error_code ec;
+  std::string folder = fs::current_path(ec).string();
+  if (!ec && folder.size() < sizeof request->start_path) {
+    std::copy(folder.begin(), folder.end(), request->start_path);
+    request->start_path[folder.size()] = '\0';
+  }
+}
+
 void on_import_picked(void*, const char* path) { import_from(path); }
 void on_export_picked(void*, const char* path) { export_picked(path); }
 
@@ -214,6 +225,7 @@ void import_save() {
   PickRequest request;
   pick_request_init(&request, LAUNCHER_PICK_OPEN, "Import a Larkmoor save", kPatterns, 3, "DS save files");
   request.on_result = on_import_picked;
+  start_in_install_folder(&request);
   ui_pick(g_velm_model, &request);
 }
 
@@ -237,6 +249,7 @@ void export_save() {
   PickRequest request;
   pick_request_init(&request, LAUNCHER_PICK_SAVE, "Export your Larkmoor save", kPatterns, 1, "DS save files");
   request.on_result = on_export_picked;
+  start_in_install_folder(&request);
   ui_pick(g_velm_model, &request);
 }
 

@@ -59,9 +59,35 @@ void draw_backup_row(const Backup& b, size_t index) {
   } else {
     muted(b.file.filename().string());
     ImGui::TableNextColumn();
-    muted(tr("not a save the game can load"));
+    colored_wrapped(1, tr("not a save the game can load"));
   }
   ImGui::PopID();
+}
+
+// `text` with line breaks at spaces so no line is wider than `width`: the
+// window's own wrapping also breaks after commas, which would split "1,000".
+std::string break_at_spaces(const std::string& text, float width) {
+  std::string out, line;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && ImGui::CalcTextSize(longer.c_str()).x > width) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line = longer;
+    }
+    if (end == text.size() || text[end] == '\n') {
+      out += line;
+      if (end < text.size()) out += "\n";
+      line.clear();
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 // One modal with a question and two buttons; true in `*yes` or `*no` when pressed.
@@ -69,8 +95,8 @@ void draw_question(const char* title, const std::string& text, const char* yes_l
   ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
-  ImGui::TextUnformatted(text.c_str());
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);  // a single word longer than that still wraps
+  ImGui::TextUnformatted(break_at_spaces(text, 420).c_str());
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0, 10));
   if (ImGui::Button(tr(yes_label), ImVec2(150, 34))) *yes = true;

@@ -156,7 +156,8 @@ void draw_save_card() {
     if (full_width_button(tr("Open Backups Folder"), true)) open_backups();
     if (!p.status.empty()) {
       ImGui::Dummy(ImVec2(0, 8));
-      colored_wrapped(p.status_ok ? 2 : 3, p.status);
+      // Paths in the message break at spaces, not after their dots.
+      colored_wrapped(p.status_ok ? 2 : 3, break_at_spaces(p.status, ImGui::GetContentRegionAvail().x));
     }
     ImGui::Dummy(ImVec2(0, 8));
     colored_wrapped(1, tr("The game backs up your save each time it starts (Settings says how many backups to "

@@ -21,12 +21,13 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-// Where the setup page's controls sit in the default 1100 x 880 window.
-const char kChooseRom[] = "click:321,307";
-const char kSetUpBeforeRom[] = "click:137,419";
-const char kSetUpWithRom[] = "click:137,377";
-const char kCancel[] = "click:117,485";
-const char kPlay[] = "click:971,819";
+// The setup page's controls, pressed by their labels.
+const char kChooseRom[] = "press:Choose Your ROM...";
+const char kSetUp[] = "press:Set Up";
+const char kCancel[] = "press:Cancel";
+const char kPlay[] = "press:PLAY";
+// Waits (up to two minutes) until the build has finished and PLAY can be pressed.
+const char kBuilt[] = "waitfor:PLAY";
 
 class FirstRun : public ::testing::Test {
  protected:
@@ -69,7 +70,7 @@ class FirstRun : public ::testing::Test {
   // The steps that pick `path` in the built-in browser: its file field has
   // the focus when it opens; a typed path and Return choose the file.
   static std::string pick(const fs::path& path) {
-    return std::string(kChooseRom) + ";wait:3;text:" + path.string() + ";wait:1;key:Return;wait:3";
+    return std::string(kChooseRom) + ";waitfor:Use selected file;wait:1;text:" + path.string() + ";wait:1;key:Return;wait:3";
   }
 
   void start(const std::string& script) {
@@ -142,7 +143,7 @@ class FirstRun : public ::testing::Test {
 TEST_F(FirstRun, WrongRomIsRefusedWithItsMessage) {
   fs::path wrong = scratch / "roms" / "other.nds";
   write_file(wrong, std::string(1 << 20, '\x11'));
-  int code = run("wait:2;" + pick(wrong) + ";shot:" + shot("wrong-rom") + ";" + kSetUpBeforeRom + ";wait:10;quit");
+  int code = run(pick(wrong) + ";shot:" + shot("wrong-rom") + ";" + kSetUp + ";wait:10;quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_FALSE(fs::exists(record / "commands.txt"));  // Set Up stayed disabled
   // Quitting keeps no ROM; the wrong one was not accepted as the game.
@@ -152,7 +153,7 @@ TEST_F(FirstRun, WrongRomIsRefusedWithItsMessage) {
 TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "child");
   std::string cancelled = shot("cancelled");
-  start("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:90;shot:" + shot("running") + ";" + kCancel +
+  start(pick(rom) + ";" + kSetUp + ";wait:90;shot:" + shot("running") + ";" + kCancel +
         ";wait:30;shot:" + cancelled + ";wait:240;quit");
   ASSERT_TRUE(wait_for_file(cancelled)) << output;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -163,9 +164,8 @@ TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
   // Set Up again: a new run starts with the pack command.
   fs::remove(record / "commands.txt");
   platform_env_set("STAND_IN_BUILD_SCENARIO", "normal");
-  // The ROM is remembered in rom.cfg beside the launcher only after a Play,
-  // so it is chosen again.
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;quit");
+  // The verified ROM is remembered (rom.cfg), so Set Up can be pressed at once.
+  int code = run(std::string(kSetUp) + ";" + kBuilt + ";quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(commands(), (std::vector<std::string>{"pack", "build"}));
   EXPECT_TRUE(fs::exists(root / "game" / "built.txt"));
@@ -173,7 +173,7 @@ TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
 
 TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "fail_with_error");
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;shot:" + shot("failed") + ";quit");
+  int code = run(pick(rom) + ";" + kSetUp + ";waitfor:Try Again;shot:" + shot("failed") + ";quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_FALSE(fs::exists(root / "game" / "built.txt"));
   std::string log = read_file(root / "build" / "logs" / "setup.log");
@@ -181,9 +181,9 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
 }
 
 TEST_F(FirstRun, FromAnEmptyFolderToAStartedGame) {
-  int code = run("wait:2;shot:" + shot("first") + ";" + pick(rom) + ";shot:" + shot("rom-chosen") + ";" +
-                 kSetUpWithRom + ";wait:6;shot:" + shot("progress") + ";wait:150;shot:" + shot("built") +
-                 ";" + kPlay + ";wait:30");
+  int code = run("wait:2;shot:" + shot("first") + ";" + pick(rom) + ";shot:" + shot("rom-chosen") + ";" + kSetUp +
+                 ";wait:6;shot:" + shot("progress") + ";" + kBuilt + ";shot:" + shot("built") + ";" + kPlay +
+                 ";wait:30");
   ASSERT_EQ(code, 0) << output;
   EXPECT_EQ(read_file(root / "game" / "built.txt"), "0.1\n");
   EXPECT_TRUE(fs::exists(root / "pack" / "pack.txt"));

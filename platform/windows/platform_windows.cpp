@@ -86,11 +86,29 @@ bool show_message_box(const std::string& title, const std::string& text) {
                      MB_OK | MB_ICONWARNING | MB_SETFOREGROUND) != 0;
 }
 
+int64_t self_id() { return GetCurrentProcessId(); }
+
 }  // namespace
 
 const PlatformDriver g_platform_native = {
-    exe_path,             short_path,            windows_write_file_atomic, error_text,
-    env_get,              env_set,               shift_held,                show_message_box,
-    windows_process_start, windows_process_read, windows_process_wait,      windows_process_kill,
-    windows_process_close, windows_process_id,
+    .exe_path = exe_path,
+    .short_path = short_path,
+    .write_file_atomic = windows_write_file_atomic,
+    .open_file = windows_open_file,
+    .open_regular_file = windows_open_regular_file,
+    .file_identity = windows_file_identity,
+    .error_text = error_text,
+    .env_get = env_get,
+    .env_set = env_set,
+    .shift_held = shift_held,
+    .show_message_box = show_message_box,
+    .process_start = windows_process_start,
+    .process_read = windows_process_read,
+    .process_wait = windows_process_wait,
+    .process_kill = windows_process_kill,
+    .process_close = windows_process_close,
+    .process_id = windows_process_id,
+    .self_id = self_id,
+    .user_cache_folder = windows_user_cache_folder,
+    .local_time = windows_local_time,
 };

@@ -2,17 +2,71 @@
 #include "platform/windows/platform_windows.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <io.h>
 #include <stdio.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-std::FILE* platform_fopen(const std::string& path, const char* mode) {
+// "N": the handle is not inherited by programs started later.
+std::FILE* windows_open_file(const std::string& path, const char* mode) {
   if (!mode) return nullptr;
-  std::wstring wide_path = windows_widen(path), wide_mode = windows_widen(mode);
-  if (wide_path.empty() || wide_mode.empty()) return nullptr;
+  std::wstring wide_path = windows_widen(path), wide_mode = windows_widen(std::string(mode) + "N");
+  if (wide_path.empty() || wide_mode.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
   return _wfopen(wide_path.c_str(), wide_mode.c_str());
+}
+
+// A regular file only: a folder (which CreateFileW opens only when asked to)
+// or a device, pipe or console is refused. Reading a disk file never blocks.
+std::FILE* windows_open_regular_file(const std::string& path, int* error) {
+  std::wstring wide = windows_widen(path);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  int problem = 0;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    problem = wide.empty() ? ERROR_FILE_NOT_FOUND : int(GetLastError());
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    problem = ERROR_DIRECTORY_NOT_SUPPORTED;
+  } else {
+    h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      problem = int(GetLastError());
+    } else if (GetFileType(h) != FILE_TYPE_DISK) {
+      problem = ERROR_INVALID_FUNCTION;
+    }
+  }
+  std::FILE* file = nullptr;
+  if (problem == 0) {
+    int fd = _open_osfhandle(intptr_t(h), _O_RDONLY | _O_BINARY);
+    if (fd >= 0) {
+      h = INVALID_HANDLE_VALUE;  // the descriptor owns it now
+      file = _fdopen(fd, "rb");
+      if (!file) _close(fd);
+    }
+    if (!file) problem = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!file && error) *error = problem;
+  return file;
+}
+
+bool windows_file_identity(std::FILE* file, PlatformFileId* out) {
+  HANDLE h = file ? HANDLE(_get_osfhandle(_fileno(file))) : INVALID_HANDLE_VALUE;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return false;
+  out->volume = info.dwVolumeSerialNumber;
+  out->index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  out->size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  // 100 ns ticks since 1601 to nanoseconds since 1970.
+  int64_t ticks = int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime);
+  out->mtime_ns = (ticks - 116444736000000000LL) * 100;
+  return true;
 }
 
 int64_t platform_stream_size(std::FILE* file) {
@@ -25,14 +79,6 @@ int64_t platform_stream_size(std::FILE* file) {
 void platform_stdout_binary() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
-}
-
-int64_t platform_own_process_id() { return GetCurrentProcessId(); }
-
-bool platform_local_time(int64_t when, std::tm* out) {
-  *out = std::tm{};
-  std::time_t t = std::time_t(when);
-  return localtime_s(out, &t) == 0;
 }
 
 std::vector<std::string> platform_arguments(int argc, char** argv) {

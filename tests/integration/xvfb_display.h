@@ -15,7 +15,7 @@ class XvfbDisplay {
  public:
   // Starts Xvfb on a free display number; name() is empty when it could not.
   bool start(int width = 1920, int height = 1080) {
-    for (int n = 90 + int(platform_own_process_id() % 200), tries = 0; tries < 40; ++n, ++tries) {
+    for (int n = 90 + int(platform_self_id() % 200), tries = 0; tries < 40; ++n, ++tries) {
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       PlatformSpawn spawn;

@@ -7,6 +7,7 @@
 //   LarkmoorBuild pack --pack DIR
 //   LarkmoorBuild build --rom R --seeds S --recompiler X --cobalt C
 //                       --vesperkit V --pack P --work W --out O
+//   LarkmoorBuild latest | fetch | apply-update ...   (update_commands.cpp)
 //
 // Environment:
 //   STAND_IN_BUILD_SCENARIO  what happens (default normal):
@@ -18,6 +19,20 @@
 //     hang             prints a step and its process id, then never ends
 //     child            also starts a copy of itself that never ends and
 //                      prints "[log] child <pid>"; then never ends
+//     escape           starts three processes that never end and hold its
+//                      output, each trying to leave the tool's tree: one in
+//                      a new session, one forked twice (an orphan), one
+//                      both; prints "[log] child <pid>" for each and
+//                      "[log] pid <pid>"; then never ends
+//     escape_done      the same three, then the command as normal, exit 0
+//     fds              "[log] fd <n> <target>" for each open descriptor
+//                      above 2, then the command as normal
+//     no_game          build: as normal but installs no game, exit 0
+//     silent_empty     prints nothing, exit code 2
+//     huge_lines       100 KB "[log] " lines, a 2 MB "[error] " line and a
+//                      40 MB line without an ending, exit code 1
+//     huge_detail      the compile step with a 512 KB file name in a
+//                      "[progress] " line, "[log] pid <pid>"; never ends
 //     odd_splits       protocol lines in odd pieces with pauses between,
 //                      CR LF endings, and "[done]" without a line ending last
 //     flood            as much output as fast as it can (the benchmark)
@@ -25,8 +40,9 @@
 //                              (default) or "pack"; the other one is normal.
 //                              normal and paced apply to both.
 //   STAND_IN_BUILD_RECORD      a folder: each run appends its arguments (one
-//                              line, tab-separated) to commands.txt and every
-//                              byte it prints to transcript.bin
+//                              line, tab-separated) to commands.txt (the
+//                              update commands to update-commands.txt) and
+//                              every byte it prints to transcript.bin
 //   STAND_IN_BUILD_FLOOD_FILE  flood: the file to stream to standard output;
 //   STAND_IN_BUILD_FLOOD_MB    without one: MB of generated lines (default 16)
 //   STAND_IN_GAME_BIN          the game installed as O/cobalt_runner; when
@@ -37,53 +53,57 @@
 // Exit codes: 0 success, 1 failure with an "[error] " line (also for wrong
 // arguments), 2 the silent failure.
 //
-// Output is unbuffered and binary, one write per piece, so the reader sees
-// the pieces as they were written, byte for byte.
-#include "platform/platform.h"
+// Output goes straight to write(2), one call per piece, so the reader sees
+// the pieces as they were written.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#include "update_commands.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::FILE* s_transcript = nullptr;
+int s_transcript = -1;
 
-void write_all(std::FILE* f, const char* data, size_t size) {
-  if (std::fwrite(data, 1, size, f) != size || std::fflush(f) != 0) {
-    std::_Exit(3);  // the reader is gone
+void write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::_Exit(3);  // the reader is gone
+    data += n;
+    size -= size_t(n);
   }
 }
 
 // The transcript first: whoever has read a piece can find it there.
 void emit(const std::string& bytes) {
-  if (s_transcript) write_all(s_transcript, bytes.data(), bytes.size());
-  write_all(stdout, bytes.data(), bytes.size());
+  if (s_transcript >= 0) write_all(s_transcript, bytes.data(), bytes.size());
+  write_all(1, bytes.data(), bytes.size());
 }
 
 void say(const std::string& line) { emit(line + "\n"); }
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause_ms(int ms) { usleep(useconds_t(ms) * 1000); }
 
 [[noreturn]] void sleep_forever() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  for (;;) pause();
 }
-
-fs::path path_of(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::string exe(const char* stem) { return std::string(stem) + platform_exe_suffix(); }
 
 [[noreturn]] void fail(const std::string& message) {
   say("[error] " + message);
@@ -91,23 +111,31 @@ std::string exe(const char* stem) { return std::string(stem) + platform_exe_suff
 }
 
 std::string env(const char* name, const char* fallback = "") {
-  std::string value = platform_env_get(name);
-  return value.empty() ? fallback : value;
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
 }
 
-fs::path self_path() { return path_of(platform_exe_path()); }
+fs::path self_path() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec);
+}
 
-void start_record(int argc, const char* const* argv) {
+void start_record(int argc, char** argv) {
   std::string dir = env("STAND_IN_BUILD_RECORD");
   if (dir.empty()) return;
   std::string line;
   for (int i = 0; i < argc; ++i) line += (i ? "\t" : "") + std::string(argv[i]);
   line += "\n";
-  if (std::FILE* commands = platform_fopen(dir + "/commands.txt", "ab")) {
+  // The update check runs at every start of an installed launcher; its record
+  // is kept apart so the build's record stays the build's alone.
+  bool update = argc > 1 && stand_in::is_update_command(argv[1]);
+  std::string file = dir + (update ? "/update-commands.txt" : "/commands.txt");
+  int commands = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (commands >= 0) {
     write_all(commands, line.data(), line.size());
-    std::fclose(commands);
+    close(commands);
   }
-  s_transcript = platform_fopen(dir + "/transcript.bin", "ab");
+  if (!update) s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 }
 
 // ---- The C sources "build" pretends to generate ----------------------------
@@ -132,17 +160,17 @@ void write_source(const fs::path& path, size_t size) {
   std::string text = "/* generated by the stand-in build tool */\n";
   while (text.size() < size) text += "/* ........................................ */\n";
   text.resize(size);
-  FILE* f = platform_fopen(utf8(path), "wb");
-  if (!f) fail("can't write " + utf8(path));
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) fail("can't write " + path.string());
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
 }
 
 fs::path stand_in_game() {
   std::string named = env("STAND_IN_GAME_BIN");
-  if (!named.empty()) return path_of(named);
+  if (!named.empty()) return named;
   fs::path dir = self_path().parent_path();
-  for (fs::path candidate : {dir / exe("cobalt_runner"), dir / ".." / "stand_in_game" / exe("cobalt_runner")}) {
+  for (fs::path candidate : {dir / "cobalt_runner", dir / ".." / "stand_in_game" / "cobalt_runner"}) {
     std::error_code ec;
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
@@ -161,8 +189,8 @@ void pack(const fs::path& dir, bool paced) {
   if (paced) pause_ms(1000);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  FILE* f = platform_fopen(utf8(dir / "pack.txt"), "wb");
-  if (!f) fail("can't write " + utf8(dir / "pack.txt"));
+  FILE* f = std::fopen((dir / "pack.txt").c_str(), "wb");
+  if (!f) fail("can't write " + (dir / "pack.txt").string());
   std::fputs("stand-in compiler pack\n", f);
   std::fclose(f);
   say("[done]");
@@ -172,7 +200,7 @@ struct BuildArgs {
   fs::path rom, seeds, recompiler, cobalt, vesperkit, pack, work, out;
 };
 
-BuildArgs parse_build(int argc, const char* const* argv) {
+BuildArgs parse_build(int argc, char** argv) {
   static const char* const kFlags[] = {"--rom",       "--seeds", "--recompiler", "--cobalt",
                                        "--vesperkit", "--pack",  "--work",       "--out"};
   if (argc != 18) fail("build takes 16 arguments, got " + std::to_string(argc - 2));
@@ -182,14 +210,14 @@ BuildArgs parse_build(int argc, const char* const* argv) {
     if (std::strcmp(argv[2 + 2 * i], kFlags[i]) != 0) {
       fail(std::string("expected ") + kFlags[i] + " but got " + argv[2 + 2 * i]);
     }
-    *slots[i] = path_of(argv[3 + 2 * i]);
+    *slots[i] = argv[3 + 2 * i];
   }
   return a;
 }
 
-void build(const BuildArgs& a, bool paced) {
+void build(const BuildArgs& a, bool paced, bool install = true) {
   std::error_code ec;
-  if (!fs::is_regular_file(a.rom, ec)) fail("no ROM at " + utf8(a.rom));
+  if (!fs::is_regular_file(a.rom, ec)) fail("no ROM at " + a.rom.string());
   if (!fs::exists(a.pack / "pack.txt", ec)) fail("the compiler pack is missing; run pack first");
 
   say("[step] recompile");
@@ -219,10 +247,14 @@ void build(const BuildArgs& a, bool paced) {
 
   say("[step] install");
   if (paced) pause_ms(500);
+  if (!install) {
+    say("[done]");
+    return;
+  }
   fs::path game = stand_in_game();
   if (game.empty()) fail("no stand-in game to install (set STAND_IN_GAME_BIN)");
   fs::create_directories(a.out, ec);
-  fs::copy_file(game, a.out / exe("cobalt_runner"), fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(game, a.out / "cobalt_runner", fs::copy_options::overwrite_existing, ec);
   if (ec) fail("can't install the game: " + ec.message());
   say("[done]");
 }
@@ -248,13 +280,84 @@ void fail_silent() {
 [[noreturn]] void hang(bool with_child) {
   say("[step] download");
   if (with_child) {
-    PlatformSpawn spawn;
-    spawn.argv = {platform_exe_path(), "--sleep-forever"};
-    PlatformProcess* child = platform_process_start(spawn, nullptr);
-    if (!child) fail("can't start the child");
-    say("[log] child " + std::to_string(platform_process_id(child)));
+    std::string self = self_path().string();
+    char mode[] = "--sleep-forever";
+    char* child_argv[] = {self.data(), mode, nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, child_argv, environ) != 0) {
+      fail("can't start the child");
+    }
+    say("[log] child " + std::to_string(child));
   }
-  say("[log] pid " + std::to_string(platform_own_process_id()));
+  say("[log] pid " + std::to_string(getpid()));
+  sleep_forever();
+}
+
+// A process that never ends, holds our output and has tried to leave our
+// tree; its id.
+pid_t start_escapee(bool new_session, bool orphan) {
+  int report[2];
+  if (pipe(report) != 0) fail("can't make a pipe");
+  pid_t first = fork();
+  if (first < 0) fail("can't fork");
+  if (first == 0) {
+    if (new_session) setsid();
+    pid_t second = orphan ? fork() : 0;
+    if (second == 0) {
+      close(report[0]);
+      if (!orphan) {
+        pid_t self = getpid();
+        write_all(report[1], reinterpret_cast<const char*>(&self), sizeof self);
+      }
+      close(report[1]);
+      sleep_forever();
+    }
+    write_all(report[1], reinterpret_cast<const char*>(&second), sizeof second);
+    std::_Exit(0);
+  }
+  close(report[1]);
+  pid_t escapee = -1;
+  if (read(report[0], &escapee, sizeof escapee) != sizeof escapee) fail("the escapee did not report");
+  close(report[0]);
+  if (orphan) waitpid(first, nullptr, 0);
+  return escapee;
+}
+
+void start_escapees() {
+  say("[step] download");
+  for (auto [session, orphan] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    say("[log] child " + std::to_string(start_escapee(session, orphan)));
+  }
+  say("[log] pid " + std::to_string(getpid()));
+}
+
+void list_fds() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) fail("can't list /proc/self/fd");
+  std::vector<std::string> lines;
+  while (dirent* e = readdir(dir)) {
+    int fd = std::atoi(e->d_name);
+    if (e->d_name[0] == '.' || fd <= 2 || fd == dirfd(dir)) continue;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(fs::path("/proc/self/fd") / e->d_name, ec);
+    lines.push_back("[log] fd " + std::to_string(fd) + " " + target.string());
+  }
+  closedir(dir);
+  for (const std::string& line : lines) say(line);
+}
+
+void huge_lines() {
+  say("[step] compile");
+  for (int i = 0; i < 3; ++i) say("[log] " + std::string(100 * 1024, char('a' + i)));
+  say("[error] " + std::string(2 * 1024 * 1024, 'E'));
+  emit(std::string(40 * 1024 * 1024, 'x'));
+  std::exit(1);
+}
+
+[[noreturn]] void huge_detail() {
+  say("[step] compile");
+  say("[progress] 1/2 " + std::string(512 * 1024, 'd') + ".c");
+  say("[log] pid " + std::to_string(getpid()));
   sleep_forever();
 }
 
@@ -275,12 +378,12 @@ void odd_splits() {
 }
 
 void stream_file(const std::string& path) {
-  std::FILE* f = platform_fopen(path, "rb");
-  if (!f) fail("can't open " + path);
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) fail("can't open " + path);
   std::vector<char> buffer(1 << 16);
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) write_all(stdout, buffer.data(), n);
-  std::fclose(f);
+  ssize_t n;
+  while ((n = read(fd, buffer.data(), buffer.size())) > 0) write_all(1, buffer.data(), size_t(n));
+  close(fd);
 }
 
 // Mixed output the way a real build prints it: mostly compiler lines and
@@ -301,13 +404,13 @@ void generate_flood(double megabytes) {
       default: block += "\n"; break;
     }
     if (block.size() >= (1 << 16)) {
-      write_all(stdout, block.data(), block.size());
+      write_all(1, block.data(), block.size());
       written += block.size();
       block.clear();
     }
   }
   block += "[done]\n";
-  write_all(stdout, block.data(), block.size());
+  write_all(1, block.data(), block.size());
 }
 
 void flood() {
@@ -321,18 +424,13 @@ void flood() {
 
 }  // namespace
 
-int main(int argc, char** argv_native) {
-  // UTF-8 arguments on every system (the ROM path may have any letters).
-  std::vector<std::string> arguments = platform_arguments(argc, argv_native);
-  std::vector<const char*> argv;
-  for (const std::string& a : arguments) argv.push_back(a.c_str());
-  argc = int(argv.size());
+int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--sleep-forever") == 0) sleep_forever();
-  platform_stdout_binary();
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-  start_record(argc, argv.data());
+  signal(SIGPIPE, SIG_DFL);
+  start_record(argc, argv);
   if (argc < 2) fail("usage: LarkmoorBuild pack|build ...");
   std::string command = argv[1];
+  if (stand_in::is_update_command(command)) return stand_in::run_update_command(argc, argv, say);
   if (command != "pack" && command != "build") fail("unknown command " + command);
 
   std::string scenario = env("STAND_IN_BUILD_SCENARIO", "normal");
@@ -344,9 +442,9 @@ int main(int argc, char** argv_native) {
   BuildArgs build_args;
   if (command == "pack") {
     if (argc != 4 || std::strcmp(argv[2], "--pack") != 0) fail("usage: LarkmoorBuild pack --pack DIR");
-    pack_dir = path_of(argv[3]);
+    pack_dir = argv[3];
   } else {
-    build_args = parse_build(argc, argv.data());
+    build_args = parse_build(argc, argv);
   }
 
   if (scenario == "normal" || scenario == "paced") {
@@ -363,16 +461,30 @@ int main(int argc, char** argv_native) {
     std::error_code ec;
     if (command == "pack") {
       fs::create_directories(pack_dir, ec);
-      FILE* f = platform_fopen(utf8(pack_dir / "pack.txt"), "wb");
+      FILE* f = std::fopen((pack_dir / "pack.txt").c_str(), "wb");
       if (f) std::fclose(f);
     } else {
       fs::path game = stand_in_game();
       fs::create_directories(build_args.out, ec);
       if (!game.empty()) {
-        fs::copy_file(game, build_args.out / exe("cobalt_runner"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(game, build_args.out / "cobalt_runner", fs::copy_options::overwrite_existing, ec);
       }
     }
     odd_splits();
+  } else if (scenario == "escape") {
+    start_escapees();
+    sleep_forever();
+  } else if (scenario == "escape_done" || scenario == "fds" || scenario == "no_game") {
+    if (scenario == "escape_done") start_escapees();
+    if (scenario == "fds") list_fds();
+    if (command == "pack") pack(pack_dir, false);
+    else build(build_args, false, scenario != "no_game");
+  } else if (scenario == "silent_empty") {
+    return 2;
+  } else if (scenario == "huge_lines") {
+    huge_lines();
+  } else if (scenario == "huge_detail") {
+    huge_detail();
   } else if (scenario == "flood") {
     flood();
   } else {

@@ -20,12 +20,11 @@ bash "$root/scripts/build.sh" fuzz
 echo "[test] fuzzing each target for ${LNG_FUZZ_SECONDS:-20} s"
 bash "$root/scripts/fuzz.sh" "${LNG_FUZZ_SECONDS:-20}" || status=1
 
-# The Windows build (cross-compiled, tests under Wine). Off unless
-# LNG_TEST_WINDOWS=1: the launcher now decodes pictures with libpng and libjpeg
-# and draws colour emoji with FreeType and HarfBuzz, and those are not
-# cross-built for Windows yet, so the Windows configuration does not build.
+# The Windows build, cross-compiled, its tests under Wine (LNG_TEST_WINDOWS=0
+# leaves it out). It covers util/ and platform/ until the window's picture and
+# font libraries are cross-built too (README).
 windows=0
-if [ "${LNG_TEST_WINDOWS:-0}" = 1 ]; then
+if [ "${LNG_TEST_WINDOWS:-1}" = 1 ]; then
   windows=1
   if ! command -v wine >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
     # deps.sh installs both; a machine where that failed must not pass quietly.
@@ -37,7 +36,7 @@ if [ "${LNG_TEST_WINDOWS:-0}" = 1 ]; then
     windows=0
   fi
 else
-  echo "[test] !!! the Windows build and its Wine tests are off (LNG_TEST_WINDOWS=1 turns them on)" >&2
+  echo "[test] !!! the Windows build and its Wine tests are off (LNG_TEST_WINDOWS=0)" >&2
 fi
 if ((windows)); then
   bash "$root/scripts/deps.sh" windows
@@ -47,10 +46,7 @@ if ((windows)); then
   ctest --test-dir "$root/build/windows" --output-on-failure -j2 || status=1
 fi
 
-echo "[test] making the release archives"
-if ((windows)); then
-  bash "$root/scripts/package.sh" all || status=1
-else
-  bash "$root/scripts/package.sh" linux || status=1
-fi
+echo "[test] making the release archive"
+# The Windows zip needs the launcher, which the Windows build does not make yet.
+bash "$root/scripts/package.sh" linux || status=1
 exit $status

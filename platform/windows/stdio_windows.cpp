@@ -30,7 +30,7 @@ std::FILE* windows_open_regular_file(const std::string& path, int* error) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     problem = wide.empty() ? ERROR_FILE_NOT_FOUND : int(GetLastError());
   } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    problem = ERROR_DIRECTORY_NOT_SUPPORTED;
+    problem = ERROR_ACCESS_DENIED;  // what CreateFileW itself says of a folder
   } else {
     h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -111,7 +111,8 @@ class LineSplitter {
   bool cut_ = false;     // the current line had more than partial_ holds
 };
 
-// Runs a program without a window, its standard output and error on one pipe.
+// Runs a program without a window, as a job (it and everything it starts end
+// with the launcher), its standard output and error on one pipe.
 // Every byte goes to the file `log_path` (created or truncated; the run goes
 // on without it when it cannot be opened) and each non-empty output line to
 // `on_line`. Returns the exit code, or -1 when the program could not start.

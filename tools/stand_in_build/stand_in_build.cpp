@@ -7,6 +7,7 @@
 //   LarkmoorBuild pack --pack DIR
 //   LarkmoorBuild build --rom R --seeds S --recompiler X --cobalt C
 //                       --vesperkit V --pack P --work W --out O
+//   LarkmoorBuild latest | fetch | apply-update ...   (update_commands.cpp)
 //
 // Environment:
 //   STAND_IN_BUILD_SCENARIO  what happens (default normal):
@@ -39,8 +40,9 @@
 //                              (default) or "pack"; the other one is normal.
 //                              normal and paced apply to both.
 //   STAND_IN_BUILD_RECORD      a folder: each run appends its arguments (one
-//                              line, tab-separated) to commands.txt and every
-//                              byte it prints to transcript.bin
+//                              line, tab-separated) to commands.txt (the
+//                              update commands to update-commands.txt) and
+//                              every byte it prints to transcript.bin
 //   STAND_IN_BUILD_FLOOD_FILE  flood: the file to stream to standard output;
 //   STAND_IN_BUILD_FLOOD_MB    without one: MB of generated lines (default 16)
 //   STAND_IN_GAME_BIN          the game installed as O/cobalt_runner; when
@@ -68,6 +70,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "update_commands.h"
 
 extern char** environ;
 
@@ -122,12 +126,16 @@ void start_record(int argc, char** argv) {
   std::string line;
   for (int i = 0; i < argc; ++i) line += (i ? "\t" : "") + std::string(argv[i]);
   line += "\n";
-  int commands = open((dir + "/commands.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  // The update check runs at every start of an installed launcher; its record
+  // is kept apart so the build's record stays the build's alone.
+  bool update = argc > 1 && stand_in::is_update_command(argv[1]);
+  std::string file = dir + (update ? "/update-commands.txt" : "/commands.txt");
+  int commands = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (commands >= 0) {
     write_all(commands, line.data(), line.size());
     close(commands);
   }
-  s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (!update) s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 }
 
 // ---- The C sources "build" pretends to generate ----------------------------
@@ -422,6 +430,7 @@ int main(int argc, char** argv) {
   start_record(argc, argv);
   if (argc < 2) fail("usage: LarkmoorBuild pack|build ...");
   std::string command = argv[1];
+  if (stand_in::is_update_command(command)) return stand_in::run_update_command(argc, argv, say);
   if (command != "pack" && command != "build") fail("unknown command " + command);
 
   std::string scenario = env("STAND_IN_BUILD_SCENARIO", "normal");

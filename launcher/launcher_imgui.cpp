@@ -18,7 +18,11 @@
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
+#include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_sprites.h"
 #include "launcher/launcher_platform_sdl3.h"
 
 #include "imgui.h"
@@ -28,6 +32,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_opengl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +47,12 @@ LauncherPadInfo g_pads[LAUNCHER_MAX_PADS];
 int g_pad_count = 0;
 
 namespace {
-bool s_redraw_requested = false;
+// Set by pages and by worker threads (build, update download), read by the
+// frame loop: atomic so any thread may ask.
+std::atomic<bool> s_redraw_requested{false};
 }
 
-void launcher_request_redraw() { s_redraw_requested = true; }
+void launcher_request_redraw() { s_redraw_requested.store(true); }
 
 namespace {
 
@@ -90,6 +97,10 @@ void load_textures(const LauncherModel* model) {
   g_verdict_bad = launcher_texture_load(img("verdict_bad.tga").c_str());
   g_verdict_none = launcher_texture_load(img("verdict_none.tga").c_str());
   g_memcard = launcher_texture_load(img("memcard.tga").c_str());
+  // Only the sheet's size is read here; its pixels wait for the first flag.
+  if (!recomp_emoji_flags_load(img("flags.png").c_str())) {
+    std::fprintf(stderr, "[vk] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+  }
 }
 
 void free_textures() {
@@ -368,9 +379,10 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || launcher_debug_active() || s_redraw_requested ||
-              s.platform->ui_scale != s.font_scale;
-  s_redraw_requested = false;
+  // Taken and cleared in one step, so a request made meanwhile is not lost.
+  bool requested = s_redraw_requested.exchange(false);
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() ||
+              requested || s.platform->ui_scale != s.font_scale;
   if (busy) s.quiet_frames = 0;
   return s.quiet_frames++ < kSettleFrames;
 }
@@ -378,7 +390,7 @@ bool frame_needed(LoopState& s, bool had_events) {
 // ---- frame ------------------------------------------------------------------
 
 void rebuild_fonts_if_needed(LoopState& s) {
-  if (s.font_scale == s.platform->ui_scale) return;
+  if (s.font_scale == s.platform->ui_scale && !recomp_emoji_atlas_dirty()) return;
   s.font_scale = s.platform->ui_scale;
   apply_scale(*s.theme, s.font_scale, s.fonts.main.c_str(), s.fonts.japanese.c_str(), s.fonts.symbols.c_str(),
               s.fonts.emoji.c_str());
@@ -446,6 +458,7 @@ void run_frame(LoopState& s) {
   LauncherModel* m = s.model;
   bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
+  launcher_model_poll_prepare_disc(m);
   if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);
 
@@ -527,6 +540,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_boot_timing_mark("vk:textures_loaded");
   s.fonts = choose_fonts();
   launcher_debug_init();
+  // Scripts press controls by label; only they need the controls recorded.
+  launcher_item_hooks_enable(launcher_debug_active());
 
   int limit = smoke_frame_limit();
   int frames = 0;
@@ -549,6 +564,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_builtin_picker_reset();  // a browser left open belongs to this window only
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL3_Shutdown();
+  launcher_item_hooks_reset();
   ImGui::DestroyContext();
   launcher_boot_timing_mark("vk:backend_closed");
 

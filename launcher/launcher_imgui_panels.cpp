@@ -305,37 +305,6 @@ void draw_controller_page(LauncherModel* m, const LauncherTheme& theme) {
   draw_listed(m, theme, m->profile ? m->profile->controller_panels : nullptr);
 }
 
-void draw_mods_page(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* mods = m->mods;
-  if (!mods) return;
-  int failed = mods->failed_package_count ? mods->failed_package_count(mods->user) : 0;
-  if (failed > 0) {
-    char header[96];
-    std::snprintf(header, sizeof header,
-                  failed == 1 ? tr("%d mod package could not be loaded") : tr("%d mod packages could not be loaded"),
-                  failed);
-    if (ImGui::CollapsingHeader(header, ImGuiTreeNodeFlags_DefaultOpen)) {
-      ImGui::TextColored(theme_color(theme.text_muted), "%s",
-                         tr("These are not installed. Fix the manifest and restart, or run: pyritepak validate <path>"));
-      for (int i = 0; i < failed; ++i) {
-        RecompLauncherCModFailure f{};
-        if (!mods->failed_package_get || !mods->failed_package_get(mods->user, i, &f)) continue;
-        ImGui::TextColored(theme_color(theme.warn), "%s", f.name);
-        if (f.reason[0]) ImGui::TextWrapped("%s", f.reason);
-      }
-      ImGui::Separator();
-    }
-  }
-  bool features = mods->feature_count && mods->feature_get && mods->option_get && mods->set_feature_enabled &&
-                  mods->set_option;
-  if (features) {
-    if (ImGui::RadioButton(tr("Features"), m->mods_page == 0)) m->mods_page = 0;
-    ImGui::SameLine();
-    if (ImGui::RadioButton(tr("Installed packages"), m->mods_page == 1)) m->mods_page = 1;
-  }
-  if (m->mods_status[0]) ImGui::TextColored(theme_color(theme.warn), "%s", m->mods_status);
-}
-
 void draw_assist_tools_page(LauncherModel* m, const LauncherTheme& theme) { draw_assist_tools(m, theme); }
 
 // ---- shell calls ---------------------------------------------------------------------

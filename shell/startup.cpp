@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/platform.h"
+#include "shell/text_util.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,11 @@ void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings&
 }
 
 void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {
-  if (window_result != 1) settings.set("launcher", "rom", SettingsFile::text(rom));
+  if (window_result == 1) return;
+  // A line break in the name would start new lines of the file; the window
+  // refuses such a file when it is chosen, and nothing else may write one.
+  if (has_control_chars(rom)) return;
+  settings.set("launcher", "rom", SettingsFile::text(rom));
 }
 
 bool save_settings_file(const std::filesystem::path& path, const SettingsFile& settings) {

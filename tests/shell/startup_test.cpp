@@ -212,6 +212,18 @@ TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
             "window_scale = 1\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\n");
 }
 
+// A crafted file name must not become new lines of the file (it once set
+// skip = true): a path with any control character is never written.
+TEST_F(WriteBack, RomPathWithControlCharactersIsNeverWritten) {
+  const std::string start = "[launcher]\nrom = \"old.nds\"\nskip = false\n";
+  for (const char* rom : {"evil.nds\nskip = true", "a\rb.nds", "tab\there.nds", "del\x7f.nds"}) {
+    std::string text = write(start, 0, rom);
+    EXPECT_EQ(text, "[launcher]\nrom = \"old.nds\"\nskip = false\n\n[display]\nfullscreen = \"off\"\n"
+                    "screen_layout = \"stacked\"\n")
+        << rom;
+  }
+}
+
 TEST_F(WriteBack, SaveFailureKeepsTheOldFile) {
   fs::create_directories(dir / "settings.toml");
   velm::SettingsFile s;

@@ -500,4 +500,13 @@ const char* launcher_model_language_label(const LauncherModel* model) {
   return entry(model->language_labels, clamp_int(model->settings.language, 0, model->language_count - 1));
 }
 
+void launcher_model_toggle_msu1(LauncherModel* model) {
+  if (model != nullptr && model->offer_msu1) flip(model->settings.msu1_enabled);
+}
+
+void launcher_model_set_msu1_dir(LauncherModel* model, const char* path) {
+  if (model != nullptr && model->offer_msu1)
+    launcher_copy_text(model->settings.msu1_dir, sizeof model->settings.msu1_dir, path);
+}
+
 }  // extern "C"

@@ -93,6 +93,9 @@ void launcher_model_set_audio_device(LauncherModel* model, const char* name);
 const char* launcher_model_audio_device_label(const LauncherModel* model);
 void launcher_model_toggle_spu_hq(LauncherModel* model);
 void launcher_model_cycle_language(LauncherModel* model);
+/* MSU-1 music (configurations that offer it): the switch and its folder. */
+void launcher_model_toggle_msu1(LauncherModel* model);
+void launcher_model_set_msu1_dir(LauncherModel* model, const char* path);
 const char* launcher_model_language_label(const LauncherModel* model);
 
 #ifdef __cplusplus

@@ -4,6 +4,10 @@
 #include "platform/platform.h"
 
 bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error);
+std::FILE* linux_open_file(const std::string& path, const char* mode);
+std::FILE* linux_open_regular_file(const std::string& path, int* error);
+bool linux_file_identity(std::FILE* file, PlatformFileId* out);
+bool linux_short_path(const std::string& path, std::string* out);
 
 PlatformProcess* linux_process_start(const PlatformSpawn& spawn, int* error);
 int64_t linux_process_read(PlatformProcess* process, void* buffer, size_t size);

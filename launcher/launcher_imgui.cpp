@@ -18,6 +18,7 @@
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_content.h"
 #include "launcher/recomp_emoji.h"
@@ -539,6 +540,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_boot_timing_mark("vk:textures_loaded");
   s.fonts = choose_fonts();
   launcher_debug_init();
+  // Scripts press controls by label; only they need the controls recorded.
+  launcher_item_hooks_enable(launcher_debug_active());
 
   int limit = smoke_frame_limit();
   int frames = 0;
@@ -561,6 +564,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_builtin_picker_reset();  // a browser left open belongs to this window only
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL3_Shutdown();
+  launcher_item_hooks_reset();
   ImGui::DestroyContext();
   launcher_boot_timing_mark("vk:backend_closed");
 

@@ -110,12 +110,20 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
 TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
-  // PLAY sits at the right end of the footer: centre (971, 819) in the default 1100 x 880 window.
-  LauncherRun r = run("wait:2;click:971,819;wait:30");
+  LauncherRun r = run("press:PLAY;wait:30");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string log = read_file(root / "logs" / "last-run.log");
   EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;
   EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
+  EXPECT_NE(r.output.find("[dbg] press: \"PLAY\" at "), std::string::npos) << r.output;
+}
+
+TEST_F(Window, PressingAControlThatIsNotDrawnSaysSoAndGoesOn) {
+  LauncherRun r = run("press:No Such Control;quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[dbg] press: no control labelled \"No Such Control\" is drawn\n"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(root / "logs" / "last-run.log"));
 }
 
 TEST_F(Window, SmokeFramesCloseTheWindowByThemselves) {

@@ -70,3 +70,6 @@ int64_t platform_process_id(const PlatformProcess* process) {
   return process ? s_driver->process_id(process) : -1;
 }
 int64_t platform_self_id() { return s_driver->self_id(); }
+
+std::string platform_user_cache_folder() { return s_driver->user_cache_folder(); }
+bool platform_local_time(int64_t t, std::tm* out) { return out && s_driver->local_time(t, out); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,17 @@ std::string platform_env_get(const char* name);
 // Sets a variable for this process and the programs it starts; an empty value
 // removes it.
 bool platform_env_set(const char* name, const char* value);
+
+// The user's folder for files that can be made again (pictures made from the
+// user's ROM): $XDG_CACHE_HOME, else ~/.cache on Linux; LOCALAPPDATA on
+// Windows. Empty when the system names none.
+std::string platform_user_cache_folder();
+
+// ---- Time ------------------------------------------------------------------
+
+// The local calendar time of Unix seconds `t` in the system's time zone as it
+// is now (a changed TZ is taken into account). False when it cannot be told.
+bool platform_local_time(int64_t t, std::tm* out);
 
 // ---- User ------------------------------------------------------------------
 

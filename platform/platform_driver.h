@@ -22,6 +22,8 @@ struct PlatformDriver {
   void (*process_close)(PlatformProcess* process);
   int64_t (*process_id)(const PlatformProcess* process);
   int64_t (*self_id)();
+  std::string (*user_cache_folder)();
+  bool (*local_time)(int64_t t, std::tm* out);
 };
 
 // The running system's table.

@@ -10,12 +10,15 @@
 #include "launcher/launcher_ng_capi.h"
 #include "shell/controls.h"
 #include "shell/ds_config.h"
+#include "shell/branding.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/layout.h"
+#include "shell/saves.h"
 #include "shell/settings_file.h"
 #include "shell/setup_page.h"
 #include "shell/startup.h"
+#include "shell/town_card.h"
 #include "shell/update.h"
 
 #include <cstdio>
@@ -62,6 +65,16 @@ int finish_after_window(const velm::Layout& layout, int result,
 
 // ---- window ------------------------------------------------------------------
 
+// The ROM's box art and title, the save card, the Saves page and the
+// background picture, for the window to find. `box_art` keeps the path that
+// the configuration points at.
+void publish_saves_and_branding(const std::string& rom, std::string* box_art) {
+  *box_art = velm::publish_rom_branding(rom);
+  velm::set_town_card(velm::saves::kSavePath);
+  velm_saves_page = velm::saves::draw;
+  velm::publish_background();
+}
+
 int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
   velm::ModSession mods;
   velm::start_mod_session(&mods, settings, "mods");
@@ -75,8 +88,11 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   velm::fill_default_settings(record, &defaults);
   std::string rom = settings.get("launcher", "rom", velm::kDefaultRom);
 
+  std::string box_art;
+  publish_saves_and_branding(rom, &box_art);
+
   RecompLauncherCConfig config{};
-  velm::fill_ds_config(&config, &defaults, &mods.table, nullptr);
+  velm::fill_ds_config(&config, &defaults, &mods.table, box_art.empty() ? nullptr : box_art.c_str());
   if (layout.setup_enabled) {
     velm_setup_needed = velm::setup::needed;
     velm_setup_page = velm::setup::draw;

@@ -9,6 +9,7 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
 #include "platform/platform.h"
+#include "shell/branding.h"
 
 #include "imgui.h"
 
@@ -129,6 +130,8 @@ void take_result() {
   if (p.built || !p.layout.setup_enabled || p.job.state() != kBuildDone) return;
   write_built_marker(p.layout, p.version);
   p.built = true;
+  // The game's own art replaces the stock pictures once it is built.
+  show_rom_art(velm_ui_rom());
 }
 
 void finish_with_window() {

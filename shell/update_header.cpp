@@ -95,14 +95,12 @@ void draw_header(float right, float top, float height) {
     ImVec2 at(right - size.x, top);
     ImGui::SetCursorScreenPos(at);
     ImGui::BeginDisabled(!enabled);
-    // The caption is drawn apart from the button, so no text of ours or of
-    // the network ever becomes part of a widget's ID.
-    pressed = ImGui::Button("##velm_update", size);
-    ImVec4 colour = velm_ui_color(s.state == kFailed ? 3 : 2);
-    if (!enabled) colour.w *= ImGui::GetStyle().DisabledAlpha;
-    ImGui::GetWindowDrawList()->AddText(
-        ImVec2(at.x + (size.x - text_size.x) * 0.5f, at.y + (size.y - text_size.y) * 0.5f),
-        ImGui::GetColorU32(colour), text.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, velm_ui_color(s.state == kFailed ? 3 : 2));
+    // A fixed ID after "###": the caption changes while the button stays the
+    // same one. The caption holds only our texts and a version checked to be
+    // dotted numbers, so it cannot carry "##" of its own.
+    pressed = ImGui::Button((text + "###velm_update").c_str(), size);
+    ImGui::PopStyleColor();
     ImGui::EndDisabled();
     std::string tip = tooltip(s, building);
     if (!tip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {

@@ -104,4 +104,6 @@ const PlatformDriver g_platform_native = {
     .process_close = linux_process_close,
     .process_id = linux_process_id,
     .self_id = self_id,
+    .user_cache_folder = linux_user_cache_folder,
+    .local_time = linux_local_time,
 };

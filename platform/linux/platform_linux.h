@@ -15,3 +15,6 @@ bool linux_process_wait(PlatformProcess* process, int* exit_code);
 void linux_process_kill(PlatformProcess* process);
 void linux_process_close(PlatformProcess* process);
 int64_t linux_process_id(const PlatformProcess* process);
+
+std::string linux_user_cache_folder();
+bool linux_local_time(int64_t t, std::tm* out);

@@ -25,15 +25,16 @@ namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
 
-// Where the setup page's controls sit in the default 1100 x 880 window.
-const char kChooseRom[] = "click:321,307";
-const char kSetUpBeforeRom[] = "click:137,419";
-const char kSetUpWithRom[] = "click:137,377";
-const char kCancel[] = "click:117,485";
-const char kPlay[] = "click:971,819";
-// The same with the longest texts a tool can put there.
-const char kCancelHuge[] = "click:117,545";
-const char kTryAgainHuge[] = "click:137,665";
+// The setup page's controls, pressed by their labels.
+const char kChooseRom[] = "press:Choose Your ROM...";
+const char kSetUp[] = "press:Set Up";
+const char kCancel[] = "press:Cancel";
+const char kPlay[] = "press:PLAY";
+// The same with the longest texts a tool can put there: still found by label.
+const char kCancelHuge[] = "press:Cancel";
+const char kTryAgainHuge[] = "press:Try Again";
+// Waits (up to two minutes) until the build has finished and PLAY can be pressed.
+const char kBuilt[] = "waitfor:PLAY";
 
 class FirstRun : public ::testing::Test {
  protected:
@@ -80,7 +81,7 @@ class FirstRun : public ::testing::Test {
     // The script types at most 255 bytes per command: a long path goes in pieces.
     std::string typed, text = path.string();
     for (size_t at = 0; at < text.size(); at += 200) typed += ";text:" + text.substr(at, 200);
-    return std::string(kChooseRom) + ";wait:3" + typed + ";wait:1;key:Return;wait:3";
+    return std::string(kChooseRom) + ";waitfor:Use selected file;wait:1" + typed + ";wait:1;key:Return;wait:3";
   }
 
   void start(const std::string& script) {
@@ -153,7 +154,7 @@ class FirstRun : public ::testing::Test {
 TEST_F(FirstRun, WrongRomIsRefusedWithItsMessage) {
   fs::path wrong = scratch / "roms" / "other.nds";
   write_file(wrong, std::string(1 << 20, '\x11'));
-  int code = run("wait:2;" + pick(wrong) + ";shot:" + shot("wrong-rom") + ";" + kSetUpBeforeRom + ";wait:10;quit");
+  int code = run(pick(wrong) + ";shot:" + shot("wrong-rom") + ";" + kSetUp + ";wait:10;quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_FALSE(fs::exists(record / "commands.txt"));  // Set Up stayed disabled
   // Quitting keeps no ROM; the wrong one was not accepted as the game.
@@ -168,7 +169,7 @@ TEST_F(FirstRun, ARomPathTooLongIsRefusedWithItsReason) {
   fs::create_directories(deep);
   fs::path long_rom = deep / "my dump.nds";
   fs::copy_file(rom, long_rom);
-  int code = run("wait:2;" + pick(long_rom) + ";shot:" + shot("long-path") + ";" + kSetUpBeforeRom + ";wait:10;quit");
+  int code = run("wait:2;" + pick(long_rom) + ";shot:" + shot("long-path") + ";" + kSetUp + ";wait:10;quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_FALSE(fs::exists(record / "commands.txt"));  // Set Up stayed disabled
 }
@@ -176,7 +177,7 @@ TEST_F(FirstRun, ARomPathTooLongIsRefusedWithItsReason) {
 TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "child");
   std::string cancelled = shot("cancelled");
-  start("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:90;shot:" + shot("running") + ";" + kCancel +
+  start(pick(rom) + ";" + kSetUp + ";wait:90;shot:" + shot("running") + ";" + kCancel +
         ";wait:30;shot:" + cancelled + ";wait:240;quit");
   ASSERT_TRUE(wait_for_file(cancelled)) << output;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -187,9 +188,8 @@ TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
   // Set Up again: a new run starts with the pack command.
   fs::remove(record / "commands.txt");
   platform_env_set("STAND_IN_BUILD_SCENARIO", "normal");
-  // The ROM is remembered in rom.cfg beside the launcher only after a Play,
-  // so it is chosen again.
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;quit");
+  // The verified ROM is remembered (rom.cfg), so Set Up can be pressed at once.
+  int code = run(std::string(kSetUp) + ";" + kBuilt + ";quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(commands(), (std::vector<std::string>{"pack", "build"}));
   EXPECT_TRUE(fs::exists(root / "game" / "built.txt"));
@@ -226,7 +226,7 @@ TEST_F(FirstRun, NothingTheToolStartedOutlivesCancelQuitOrTheLauncher) {
     fs::remove(record / "transcript.bin");
     std::string cancelled = shot(std::string("escape-cancelled"));
     fs::remove(cancelled);
-    std::string script = "wait:2;" + pick(rom) + ";" + kSetUpWithRom;
+    std::string script = "wait:2;" + pick(rom) + ";" + kSetUp;
     if (end == kCancelButton) script += ";wait:300;" + std::string(kCancel) + ";wait:30;shot:" + cancelled;
     if (end == kQuit) script += ";wait:300;quit";
     script += ";wait:1000000;quit";
@@ -260,7 +260,7 @@ TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
   platform_env_set("STAND_IN_BUILD_AT", "pack");
   std::string cancelled = shot("huge-cancelled");
   fs::remove(cancelled);
-  start("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:200;shot:" + shot("huge-running") + ";" +
+  start("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:200;shot:" + shot("huge-running") + ";" +
         kCancelHuge + ";wait:60;shot:" + cancelled + ";wait:1000000;quit");
   ASSERT_TRUE(wait_for_file(cancelled, 240)) << output;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -271,7 +271,7 @@ TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "huge_lines");
   platform_env_set("STAND_IN_BUILD_AT", "");
   fs::remove(record / "commands.txt");
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:400;shot:" + shot("huge-failed") + ";" +
+  int code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:400;shot:" + shot("huge-failed") + ";" +
                  kTryAgainHuge + ";wait:400;quit");
   EXPECT_EQ(code, 0) << output;
   // Try Again ran both commands a second time.
@@ -281,7 +281,7 @@ TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
 
 TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "fail_with_error");
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;shot:" + shot("failed") + ";quit");
+  int code = run(pick(rom) + ";" + kSetUp + ";waitfor:Try Again;shot:" + shot("failed") + ";quit");
   EXPECT_EQ(code, 0) << output;
   EXPECT_FALSE(fs::exists(root / "game" / "built.txt"));
   std::string log = read_file(root / "build" / "logs" / "setup.log");
@@ -289,7 +289,7 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
 
   // A silent failure: the log box opens on the last line printed.
   platform_env_set("STAND_IN_BUILD_SCENARIO", "fail_silent");
-  code = run("wait:2;" + pick(rom) + ";" + kSetUpWithRom + ";wait:120;shot:" + shot("failed-silent") + ";quit");
+  code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:120;shot:" + shot("failed-silent") + ";quit");
   EXPECT_EQ(code, 0) << output;
   // The box's scroll bar grab sits at the bottom of its track, not the top.
   lngtest::Shot silent;
@@ -309,9 +309,9 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
 }
 
 TEST_F(FirstRun, FromAnEmptyFolderToAStartedGame) {
-  int code = run("wait:2;shot:" + shot("first") + ";" + pick(rom) + ";shot:" + shot("rom-chosen") + ";" +
-                 kSetUpWithRom + ";wait:6;shot:" + shot("progress") + ";wait:150;shot:" + shot("built") +
-                 ";" + kPlay + ";wait:30");
+  int code = run("wait:2;shot:" + shot("first") + ";" + pick(rom) + ";shot:" + shot("rom-chosen") + ";" + kSetUp +
+                 ";wait:6;shot:" + shot("progress") + ";" + kBuilt + ";shot:" + shot("built") + ";" + kPlay +
+                 ";wait:30");
   ASSERT_EQ(code, 0) << output;
   EXPECT_EQ(read_file(root / "game" / "built.txt"), "0.1\n");
   EXPECT_TRUE(fs::exists(root / "pack" / "pack.txt"));

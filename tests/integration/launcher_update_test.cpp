@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -25,8 +26,15 @@ using lngtest::read_file;
 using lngtest::write_file;
 using Clock = std::chrono::steady_clock;
 
-// The header button sits left of the dashboard's page buttons.
-const char kUpdateButton[] = "click:777,47";
+// The header button, once the check has offered the release.
+const char kUpdateButton[] = "waitfor:Update to 0.2;press:Update to 0.2";
+
+// Where the debug script found a control: its "[dbg] press: "LABEL" at X,Y" line.
+bool control_at(const std::string& output, const std::string& verb, const std::string& label, int* x, int* y) {
+  std::string key = "[dbg] " + verb + ": \"" + label + "\" at ";
+  size_t at = output.find(key);
+  return at != std::string::npos && std::sscanf(output.c_str() + at + key.size(), "%d,%d", x, y) == 2;
+}
 
 class Update : public ::testing::Test {
  protected:
@@ -121,7 +129,7 @@ class Update : public ::testing::Test {
 
 TEST_F(Update, DownloadsHandsOverAndTheLauncherStartsAgain) {
   std::string offered = (shots / "update-offered.png").string();
-  lngtest::LauncherRun r = run("wait:90;shot:" + offered + ";" + kUpdateButton + ";wait:3000");
+  lngtest::LauncherRun r = run("waitfor:Update to 0.2;wait:2;shot:" + offered + ";" + kUpdateButton + ";wait:3000");
   ASSERT_EQ(r.code, 0) << r.output;  // the window closed as after Quit
 
   // The updater waited for the launcher, changed the installation and
@@ -156,11 +164,14 @@ TEST_F(Update, DownloadsHandsOverAndTheLauncherStartsAgain) {
 
   lngtest::Shot shot;
   ASSERT_TRUE(shot.load(offered));
-  // The caption is drawn in the theme's "good" colour: a green-dominant run
-  // of pixels inside the button.
+  int bx = 0, by = 0;
+  ASSERT_TRUE(control_at(r.output, "press", "Update to 0.2", &bx, &by)) << r.output;
+  EXPECT_LT(by, 80);  // in the header
+  // The caption is drawn in the theme's "good" colour: green-dominant pixels
+  // inside the button.
   int green = 0;
-  for (int y = 35; y < 60; ++y)
-    for (int x = 715; x < 840; ++x) {
+  for (int y = by - 12; y < by + 12; ++y)
+    for (int x = bx - 60; x < bx + 60; ++x) {
       const unsigned char* c = shot.at(x, y);
       if (c[1] > 120 && c[1] > c[0] + 30 && c[1] > c[2] + 10) ++green;
     }
@@ -170,7 +181,9 @@ TEST_F(Update, DownloadsHandsOverAndTheLauncherStartsAgain) {
 TEST_F(Update, AFailedDownloadSaysSoAndTheLauncherStays) {
   platform_env_set("STAND_IN_UPDATE_FETCH", "fail");
   std::string failed = (shots / "update-failed.png").string();
-  lngtest::LauncherRun r = run("wait:90;" + std::string(kUpdateButton) + ";wait:120;shot:" + failed + ";quit");
+  lngtest::LauncherRun r = run(std::string(kUpdateButton) +
+                                 ";waitfor:Update Failed - Retry;hover:Update Failed - Retry;wait:60;shot:" + failed +
+                                 ";quit");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_NE(read_file(root / "update" / "fetch.log").find("[error] connection reset"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "update-applied.txt"));
@@ -181,20 +194,20 @@ TEST_F(Update, AFailedDownloadSaysSoAndTheLauncherStays) {
 
   lngtest::Shot shot;
   ASSERT_TRUE(shot.load(failed));
-  EXPECT_GT(shot.colours(600, 30, 850, 64), 4);  // the failure caption is drawn there
+  int bx = 0, by = 0;
+  ASSERT_TRUE(control_at(r.output, "hover", "Update Failed - Retry", &bx, &by)) << r.output;
+  EXPECT_GT(shot.colours(bx - 60, by - 12, bx + 60, by + 12), 4);  // the failure caption is drawn there
 }
 
 TEST_F(Update, NoNewerReleaseShowsNoButton) {
   platform_env_set("STAND_IN_UPDATE", "none");
   std::string none = (shots / "update-none.png").string();
-  lngtest::LauncherRun r = run("wait:90;shot:" + none + ";" + kUpdateButton + ";wait:30;quit");
+  lngtest::LauncherRun r = run("wait:90;shot:" + none + ";press:Update to 0.2;wait:30;quit");
   ASSERT_EQ(r.code, 0) << r.output;
   auto commands = update_commands();
   ASSERT_EQ(commands.size(), 1u);  // the check only
   EXPECT_EQ(commands[0][1], "latest");
-  lngtest::Shot shot;
-  ASSERT_TRUE(shot.load(none));
-  EXPECT_LE(shot.colours(600, 30, 840, 64), 4);  // nothing drawn left of the page buttons
+  EXPECT_NE(r.output.find("no control labelled \"Update to 0.2\" is drawn"), std::string::npos) << r.output;
 }
 
 }  // namespace

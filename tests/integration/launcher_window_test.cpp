@@ -98,10 +98,11 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
   // Quit still writes both files; the ROM stays as it was.
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n"
-            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\n"
-            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n\n[discord]\npresence = true\n"
-            "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
+            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\nlinear_filtering = false\n"
+            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\nfullscreen = \"off\"\n"
+            "screen_layout = \"stacked\"\nwindow_scale = 2\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\n\n"
+            "[discord]\npresence = true\nshow_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\n"
+            "keep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);
   EXPECT_EQ(read_file(root / "launcher-window.ini"),
             "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");

@@ -55,7 +55,7 @@ void launcher_window_size_read(const std::string& path, int* w, int* h) {
 }
 
 bool launcher_window_size_write(const std::string& path, int w, int h) {
-  if (path.empty() || w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) return false;
+  if (path.empty() || w < kLauncherMinWindowW || w > kMaxSide || h < kLauncherMinWindowH || h > kMaxSide) return false;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   int n = std::fprintf(f, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", w, h);

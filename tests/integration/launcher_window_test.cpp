@@ -162,6 +162,13 @@ TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   EXPECT_NE(r.output.find("[dbg] press: \"PLAY\" at "), std::string::npos) << r.output;
 }
 
+TEST_F(Window, ReturnRightAfterOpeningPressesPlay) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  LauncherRun r = run("key:Return;wait:30");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(read_file(root / "logs" / "last-run.log").find("arg[3]=game.nds\n"), std::string::npos) << r.output;
+}
+
 TEST_F(Window, PressingAControlThatIsNotDrawnSaysSoAndGoesOn) {
   LauncherRun r = run("press:No Such Control;quit");
   ASSERT_EQ(r.code, 0) << r.output;

@@ -15,6 +15,8 @@ lng_find_font(LNG_FONT_SYMBOLS2 fonts-noto-core NotoSansSymbols2-Regular.ttf)
 lng_find_font(LNG_FONT_CJK fonts-noto-cjk NotoSansCJK-Regular.ttc)
 # The monochrome emoji font: Symbola, the widest monochrome emoji outline font in Debian.
 lng_find_font(LNG_FONT_EMOJI fonts-symbola Symbola_hint.ttf Symbola.ttf)
+# The colour emoji font (bitmap strikes) behind the colour emoji sprites and the flag sheet.
+lng_find_font(LNG_FONT_COLOR_EMOJI fonts-noto-color-emoji NotoColorEmoji.ttf)
 
 # Code points besides the listed kanji that the Japanese subset keeps: Latin-1, general
 # punctuation, CJK punctuation, kana, kana extensions, full- and half-width forms.

@@ -4,6 +4,7 @@
 #include "launcher/launcher_debug.h"
 
 #include "launcher/launcher_debug_internal.h"
+#include "launcher/launcher_debug_pads.h"
 #include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform_sdl3.h"
@@ -421,6 +422,7 @@ bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
     case LAUNCHER_DEBUG_WAITFOR:
       break;  // already run above
     case LAUNCHER_DEBUG_UNKNOWN:
+      if (launcher_debug_pad_command(c.arg)) break;
       std::fprintf(stderr, "[dbg] unknown command: %s\n", c.arg);
       break;
   }

@@ -4,6 +4,7 @@
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -84,6 +85,8 @@ void prepare_directly(LauncherModel* m, const RecompLauncherCModCallbacks* mods,
 }  // namespace
 
 void launcher_launch_commit(LauncherModel* m) {
+  // A ROM patch is applied first, so the game and its mods see the patched ROM.
+  if (!launcher_model_prepare_rom_patch(m)) return;
   std::string game = launcher_model_effective_rom_path(m);
   const RecompLauncherCModCallbacks* mods = m->mods;
   if (!mods || !mods->prepare_for_launch) {

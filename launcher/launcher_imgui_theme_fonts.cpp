@@ -3,6 +3,8 @@
 #include "launcher/launcher_imgui_theme.h"
 
 #include "imgui_internal.h"
+#include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_sprites.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -145,15 +147,30 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* main_font,
     add_font_file(atlas, symbols_font, merge, kSymbolRanges);
 #ifdef IMGUI_USE_WCHAR32
     add_font_file(atlas, emoji_font, merge, kEmojiRanges);
+    // Colour emoji sprites, once text has asked for one: our own loader draws
+    // their private-use code points at whatever size ImGui bakes the font.
+    const bool with_sprites = recomp_emoji_sprite_count() > 0;
+    if (with_sprites) {
+      ImFontConfig sprites;
+      sprites.MergeMode = true;
+      sprites.SizePixels = theme.font_size;
+      sprites.RasterizerDensity = density;
+      sprites.FontLoader = recomp_emoji_font_loader();
+      ImFormatString(sprites.Name, IM_ARRAYSIZE(sprites.Name), "%s", "colour emoji sprites");
+      atlas->AddFont(&sprites);
+    }
+    recomp_emoji_source_added(with_sprites);
 #else
     (void)emoji_font;  // 16-bit ImWchar cannot address the emoji planes
 #endif
   }
   io.FontDefault = main;
 
+  recomp_emoji_set_px(int(theme.font_size + 0.5f));
   if (!s_emoji_backend_logged) {
     s_emoji_backend_logged = true;
-    std::fprintf(stderr, "[vk] color emoji backend: %s; flags: %s\n", "none", "provider");
+    std::fprintf(stderr, "[vk] color emoji backend: %s; flags: %s\n", recomp_emoji_backend_name(),
+                 recomp_emoji_flags_available() ? "bundled sheet" : "provider");
   }
 
   // A renderer with texture updates creates and replaces the atlas texture itself

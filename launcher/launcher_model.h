@@ -237,6 +237,21 @@ typedef struct LauncherModel {
   bool mouse_invert_y;
   int32_t mouse_binds[3]; /* -1 unbound */
   float gyro_sensitivity;
+
+  /* Content operations of other consoles (launcher_model_content.h). */
+  struct LauncherContentState {
+    const RecompLauncherCPrepareHooks* prepare_hooks;
+    const char* patch_cache_dir;
+    const char* patched_rom_sha1;
+    float prep_phase;         /* 0..1, advanced while a job runs */
+    float prep_fraction;      /* last progress the job reported */
+    char prep_message[256];
+    char patch_prepared_for[512];
+    char patched_sha1[41];
+    char patched_crc32[9];
+    char patch_message[256];
+    char content_message[256]; /* memory-card, save and MSU-1 results */
+  } content;
 } LauncherModel;
 
 /* ---- Tables ------------------------------------------------------------------ */

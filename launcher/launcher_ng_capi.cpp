@@ -1,13 +1,16 @@
 // recomp_launcher_run_window and its companions: one call is one window run.
 #include "launcher/launcher_ng_capi.h"
 
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_netplay_handoff.h"
 #include "launcher/launcher_platform_sdl3.h"
+#include "launcher/launcher_settings.h"
 #include "launcher/launcher_text.h"
 #include "launcher/launcher_window_size.h"
 
@@ -69,18 +72,24 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   auto model = std::make_unique<LauncherModel>();
   auto snapshot = std::make_unique<RecompLauncherCSettings>();
   if (config) launcher_platform_set_icon(&platform, config->window_icon);
+  if (config && !config->settings_preloaded) launcher_settings_load(settings, config);
   launcher_model_init(model.get(), settings, config, rom_path);
   model->is_snes_host = config && equals_ignoring_case(config->system_name, "SUPER NINTENDO");
+  launcher_binds_load(model.get(), config ? config->settings_path : nullptr,
+                      config ? config->second_settings_path : nullptr);
   *snapshot = model->settings;
   launcher_boot_timing_mark("vk:model+binds_ready");
 
   LauncherTheme theme = launcher_theme_by_name(config ? config->game_id : nullptr);
   int action = launcher_backend_run(&platform, model.get(), &theme);
+  // A preparation job reports into the model: it must end before the model does.
+  launcher_model_prepare_finish(model.get());
 
   launcher_window_size_write(size_file, platform.logical_w, platform.logical_h);
   launcher_platform_close(&platform);
   launcher_boot_timing_mark("vk:platform_closed");
   launcher_model_commit(model.get(), settings);
+  launcher_settings_save(&model->settings, snapshot.get(), config);
 
   if (action == LAUNCHER_ACTION_PLAY || action == LAUNCHER_ACTION_RELAUNCH) {
     const char* effective = launcher_model_effective_rom_path(model.get());

@@ -44,6 +44,13 @@ typedef struct RecompLauncherCSettings {
   char shader[512];
   char renderer[64];
   char audio_device[128];
+
+  /* Content of other consoles (disc, memory cards, patches); zero here means
+   * none chosen. */
+  char memcard_path[2][512];
+  int32_t memcard_enabled[2];
+  int32_t rom_patch_enabled;
+  char rom_patch_path[512];
   int32_t renderer_index;
   int32_t supersampling;
   int32_t antialiasing;
@@ -79,6 +86,9 @@ typedef struct RecompLauncherCSettings {
   /* An online match handed over by another process; unused by single-player
    * games but kept so the record layout is the same for every shell. */
   int32_t match[64];
+
+  /* Assist Tools / cheats switched on by the user (configurations that offer them). */
+  int32_t assist_enabled;
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */
@@ -237,6 +247,28 @@ typedef struct RecompLauncherCNetplayCallbacks {
   void (*activity)(void* user, int32_t active);
 } RecompLauncherCNetplayCallbacks;
 
+/* Progress of a preparation job, callable from the job's thread: fraction
+ * 0..1 and an optional message (null or empty keeps the last one). */
+typedef void (*RecompLauncherCProgress)(void* job, float fraction, const char* message);
+
+/* A background preparation the host performs: the input path, an integer
+ * argument, the output path buffer (512 bytes), the error buffer (256 bytes)
+ * and the progress callback with its job pointer. Nonzero on success. Runs
+ * on the preparation worker, never on the window's thread. */
+typedef int32_t (*RecompLauncherCPrepareFn)(void* user, const char* input, int32_t arg, char* output,
+                                           char* error, RecompLauncherCProgress progress, void* job);
+
+/* The host's preparation hooks; any slot may be null. */
+typedef struct RecompLauncherCPrepareHooks {
+  void* user;
+  RecompLauncherCPrepareFn prepare_disc;     /* 0 */
+  RecompLauncherCPrepareFn rebuild;          /* 1 */
+  RecompLauncherCPrepareFn ensure_toolchain; /* 2 */
+  RecompLauncherCPrepareFn pgo_optimize;     /* 3 */
+  RecompLauncherCPrepareFn fmv_timing;       /* 4 */
+  RecompLauncherCPrepareFn bios_prepare;     /* 5 */
+} RecompLauncherCPrepareHooks;
+
 /* What the game offers and how it is presented. */
 typedef struct RecompLauncherCConfig {
   const char* title;
@@ -273,6 +305,11 @@ typedef struct RecompLauncherCConfig {
   int32_t resolution_count;
   const char* resolution_note;
 
+  /* Content features of other consoles (null: not offered). */
+  const RecompLauncherCPrepareHooks* prepare_hooks;
+  const char* patch_cache_dir;   /* where patched ROMs are kept */
+  const char* patched_rom_sha1;  /* the SHA-1 text the patched ROM must have, when given */
+
   /* Other systems' features: zero here means "not offered". */
   int32_t offer_widescreen, offer_adaptive_view, offer_window_size, offer_renderer;
   int32_t offer_render_pipeline, offer_texture_filter, offer_fmv_filter, offer_scaling_filter;
@@ -297,6 +334,7 @@ typedef struct RecompLauncherCConfig {
   int32_t renderer_count;
   const char* const* language_labels;
   int32_t language_count;
+  const char* renderer_note; /* shown under the renderer choice */
 } RecompLauncherCConfig;
 
 /* Result codes of recomp_launcher_run_window. */

@@ -1,6 +1,7 @@
 // The real launcher window under a private X server, driven by its debug
 // script, with screenshots checked.
 #include "install_support.h"
+#include "screenshot_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "xvfb_display.h"
@@ -10,59 +11,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 namespace fs = std::filesystem;
 using lngtest::read_file;
 using lngtest::write_file;
-
-// A decoded screenshot.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool load(const fs::path& path) {
-    int n = 0;
-    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!p) return false;
-    rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(p);
-    return true;
-  }
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-  // Distinct colours in a region, counted coarsely: a blank region has one.
-  int colours(int x0, int y0, int x1, int y1) const {
-    std::vector<bool> seen(4096);
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* c = at(x, y);
-        int key = (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4);
-        if (!seen[key]) seen[key] = true, ++count;
-      }
-    }
-    return count;
-  }
-  // Fraction of pixels that differ from `other` by more than a little.
-  double difference(const Shot& other, int y0, int y1) const {
-    long differ = 0, total = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = 0; x < w; ++x, ++total) {
-        const unsigned char *a = at(x, y), *b = other.at(x, y);
-        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) ++differ;
-      }
-    }
-    return total ? static_cast<double>(differ) / total : 0;
-  }
-};
+using lngtest::Shot;
 
 using lngtest::LauncherRun;
 
@@ -144,8 +98,10 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
   // Quit still writes both files; the ROM stays as it was.
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n\n[display]\n"
-            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n");
+            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n"
+            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\n"
+            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n\n[discord]\npresence = true\n"
+            "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);
   EXPECT_EQ(read_file(root / "launcher-window.ini"),
             "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");

@@ -1,6 +1,7 @@
 // apply_scale: the font atlas and the ImGui style built from a theme, in a
 // headless ImGui context.
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/recomp_emoji.h"
 
 #include "test_support.h"
 
@@ -298,7 +299,10 @@ TEST(ApplyScaleLog, NamesTheEmojiBackendOnceAProcess) {
         apply_scale(t, 2.0f, nullptr, nullptr, nullptr, nullptr);
         const std::string err = ::testing::internal::GetCapturedStderr();
         ImGui::DestroyContext();
-        std::exit(err == "[vk] color emoji backend: none; flags: provider\n" ? 0 : 1);
+        // The backend's real name: "freetype" where the colour font loads.
+        const std::string want =
+            std::string("[vk] color emoji backend: ") + recomp_emoji_backend_name() + "; flags: provider\n";
+        std::exit(err == want ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 // Draws the launcher's pictures into a folder:
 //   lng_asset_maker OUT_DIR FONT_TTF [--preview PREVIEW_DIR]
+//   lng_asset_maker --flags OUT_PNG COLOR_EMOJI_TTF
 // FONT_TTF is the bold face used for button letters. --preview also writes PNGs of each
 // picture over the window background, full size and at the sizes the window shows them.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "drawings.h"
+#include "flags.h"
 #include "palette.h"
 
 namespace {
@@ -22,6 +24,15 @@ struct Picture {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--flags") {
+    int flags = 0;
+    if (!am::writeFlagSheet(argv[3], argv[2], &flags)) {
+      std::fprintf(stderr, "asset_maker: cannot draw the flag sheet %s from %s\n", argv[2], argv[3]);
+      return 1;
+    }
+    std::printf("asset_maker: %d flags in %s\n", flags, argv[2]);
+    return 0;
+  }
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--preview")) {
     std::fprintf(stderr, "usage: %s OUT_DIR FONT_TTF [--preview PREVIEW_DIR]\n", argv[0]);
     return 2;

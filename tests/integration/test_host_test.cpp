@@ -1,0 +1,103 @@
+// Other consoles' configurations through our test host: the same window opens
+// with each system's profile, its pages draw, and Quit hands the settings back.
+#include "install_support.h"
+#include "platform/platform.h"
+#include "screenshot_support.h"
+#include "test_support.h"
+#include "xvfb_display.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using lngtest::read_file;
+using lngtest::Shot;
+
+// The key=value lines the host writes after the window closes.
+std::map<std::string, std::string> read_dump(const fs::path& path) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(read_file(path));
+  for (std::string line; std::getline(in, line);) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+class TestHost : public ::testing::TestWithParam<const char*> {
+ protected:
+  lngtest::ScratchDir scratch{"testhost"};
+  fs::path root = scratch / "host";
+  fs::path shots = fs::path(LNG_SHOTS_DIR);
+
+  void SetUp() override {
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+    fs::create_directories(root);
+    fs::create_directories(shots);
+    fs::copy_file(LNG_TEST_HOST_BIN, root / "test_host");
+    lngtest::copy_assets(root);
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("LNG_TEST_HIDDEN", "1");
+    platform_env_set("ASAN_OPTIONS", "detect_leaks=0");  // see launcher_window_test.cpp
+  }
+
+  lngtest::LauncherRun run(const std::vector<std::string>& args, const std::string& script) {
+    PlatformSpawn spawn;
+    spawn.argv = {(root / "test_host").string()};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    spawn.cwd = root.string();
+    spawn.job = true;
+    platform_env_set("LNG_SCRIPT", script.c_str());
+    lngtest::LauncherRun r;
+    if (PlatformProcess* p = platform_process_start(spawn, nullptr)) lngtest::collect(p, &r);
+    platform_env_set("LNG_SCRIPT", "");
+    return r;
+  }
+};
+
+TEST_P(TestHost, OpensEveryPageAndQuits) {
+  const std::string system = GetParam();
+  std::string prefix = (shots / ("host-" + system + "-")).string();
+  lngtest::LauncherRun r =
+      run({"--system", system, "--players", "2", "--dump", (root / "dump.txt").string()},
+          "wait:2;shot:" + prefix + "dashboard.png;view:settings;wait:1;shot:" + prefix +
+              "settings.png;view:controller;wait:1;shot:" + prefix + "controller.png;quit");
+  ASSERT_EQ(r.code, 1) << r.output;  // Quit
+  EXPECT_NE(r.output.find("test_host: result 1"), std::string::npos) << r.output;
+
+  auto dump = read_dump(root / "dump.txt");
+  EXPECT_EQ(dump["result"], "1");
+  EXPECT_EQ(dump["volume"], "100");  // nothing touched, nothing changed
+
+  for (const char* page : {"dashboard", "settings", "controller"}) {
+    Shot s;
+    ASSERT_TRUE(s.load(prefix + page + ".png")) << page;
+    EXPECT_GT(s.colours(0, 0, s.w, 80), 4) << page;  // the header is drawn
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, TestHost, ::testing::Values("psx", "snes", "n64", "genesis", "nes", "gba"));
+
+TEST(TestHostSwitches, RefusesWhatItDoesNotKnow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--system", "amiga"}, {"--offer", "teleport"}, {"--players"}}) {
+    PlatformSpawn spawn;
+    spawn.argv = {LNG_TEST_HOST_BIN};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    lngtest::LauncherRun r;
+    PlatformProcess* p = platform_process_start(spawn, nullptr);
+    ASSERT_NE(p, nullptr);
+    lngtest::collect(p, &r);
+    EXPECT_EQ(r.code, 64) << args[0];
+    EXPECT_NE(r.output.find("test_host: "), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// A small shell of our own that fills a launcher configuration for any system
+// and opens the same window the game's shell opens. Tests use it to reach the
+// pages and rows that only other consoles' configurations show.
+//
+//   test_host [--system NAME] [--players N] [--offer a,b,...] [--record-bindings]
+//             [--shortcuts N] [--rom PATH] [--sidecar NAME] [--dump FILE]
+//             [--mod-prep ok|fail] [--mod-prep-until FILE]
+//
+// NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
+// sms, vb). --offer switches on the configuration's offer_* features by their
+// names without the prefix (widescreen, mouse, pad_modes, ...). After the window
+// closes, --dump writes the result code and the settings record as key=value
+// lines, so a test can check what the window committed. --mod-prep installs a
+// mod provider that asks for background preparation (test_mod_provider.h).
+#include "launcher/launcher_ng_capi.h"
+#include "tools/test_host/test_mod_provider.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SystemName {
+  const char* key;
+  const char* name;  // as a configuration spells it
+};
+
+constexpr SystemName kSystems[] = {
+    {"ds", "NINTENDO DS"},      {"psx", "PLAYSTATION"},   {"snes", "SUPER NINTENDO"},
+    {"n64", "NINTENDO 64"},     {"nes", "NINTENDO ENTERTAINMENT SYSTEM"},
+    {"genesis", "SEGA GENESIS"}, {"gba", "GAME BOY ADVANCE"}, {"gb", "GAME BOY"},
+    {"gbc", "GAME BOY COLOR"},  {"sms", "MASTER SYSTEM"}, {"vb", "VIRTUAL BOY"},
+};
+
+struct Offer {
+  const char* key;
+  int32_t RecompLauncherCConfig::*field;
+};
+
+#define LNG_OFFER(name) {#name, &RecompLauncherCConfig::offer_##name}
+constexpr Offer kOffers[] = {
+    LNG_OFFER(render_scale),  LNG_OFFER(widescreen),     LNG_OFFER(adaptive_view),
+    LNG_OFFER(window_size),   LNG_OFFER(renderer),       LNG_OFFER(render_pipeline),
+    LNG_OFFER(texture_filter), LNG_OFFER(fmv_filter),    LNG_OFFER(scaling_filter),
+    LNG_OFFER(affine_filter), LNG_OFFER(screen_kind),    LNG_OFFER(scanlines),
+    LNG_OFFER(frame_interp),  LNG_OFFER(frame_blend),    LNG_OFFER(run_ahead),
+    LNG_OFFER(vsync_modes),   LNG_OFFER(shader),         LNG_OFFER(integer_scale),
+    LNG_OFFER(rewind),        LNG_OFFER(msu1),           LNG_OFFER(hdpack),
+    LNG_OFFER(rom_patch),     LNG_OFFER(virtual_stylus), LNG_OFFER(gyro),
+    LNG_OFFER(mouse),         LNG_OFFER(pad_modes),      LNG_OFFER(multitap),
+    LNG_OFFER(identity),      LNG_OFFER(assist_tools),
+};
+#undef LNG_OFFER
+
+struct Field {
+  const char* key;
+  int32_t RecompLauncherCSettings::*field;
+};
+
+#define LNG_FIELD(name) {#name, &RecompLauncherCSettings::name}
+constexpr Field kFields[] = {
+    LNG_FIELD(fullscreen),      LNG_FIELD(enable_audio),   LNG_FIELD(volume),
+    LNG_FIELD(resolution),      LNG_FIELD(screen_layout),  LNG_FIELD(output_method),
+    LNG_FIELD(window_scale),    LNG_FIELD(window_width),   LNG_FIELD(ignore_aspect_ratio),
+    LNG_FIELD(linear_filtering), LNG_FIELD(audio_freq),    LNG_FIELD(display_aspect),
+    LNG_FIELD(vsync),           LNG_FIELD(frame_blend),    LNG_FIELD(run_ahead),
+    LNG_FIELD(rewind_enabled),  LNG_FIELD(rewind_depth),   LNG_FIELD(rewind_interval),
+    LNG_FIELD(msu1_enabled),    LNG_FIELD(renderer_index), LNG_FIELD(supersampling),
+    LNG_FIELD(antialiasing),    LNG_FIELD(texture_filter), LNG_FIELD(screen_kind),
+    LNG_FIELD(frame_interp),    LNG_FIELD(interp_fps),     LNG_FIELD(spu_hq),
+    LNG_FIELD(skip_fmv),        LNG_FIELD(language),       LNG_FIELD(ws_cells),
+    LNG_FIELD(sharp_scaling),   LNG_FIELD(affine_filter),  LNG_FIELD(perspective_texturing),
+    LNG_FIELD(integer_scale),   LNG_FIELD(fmv_filter),     LNG_FIELD(scanlines),
+    LNG_FIELD(scanline_strength), LNG_FIELD(pipeline_children), LNG_FIELD(skip_launcher),
+};
+#undef LNG_FIELD
+
+const char* const kLayoutLabels[] = {"Stacked", "Side by side"};
+const char* const kShortcutLabels[] = {"Fast-forward", "Save state", "Load state", "Screenshot",
+                                       "Pause", "Reset", "Rewind", "Menu"};
+const int32_t kShortcutKeys[] = {43, 62, 65, 69, 72, 0, 0, 41};
+const int32_t kShortcutPads[] = {0, 0, 0, 0, 0, 0, 0, 0};
+
+struct Options {
+  std::string system = "snes";
+  int players = 0;
+  std::vector<std::string> offers;
+  bool record_bindings = false;
+  int shortcuts = 0;
+  std::string rom;
+  std::string sidecar;
+  std::string dump;
+  std::string mod_prep;
+  std::string mod_prep_until;
+};
+
+void split_list(const char* text, std::vector<std::string>* out) {
+  std::string item;
+  for (const char* p = text;; ++p) {
+    if (*p == ',' || *p == '\0') {
+      if (!item.empty()) out->push_back(item);
+      item.clear();
+      if (*p == '\0') return;
+    } else {
+      item += *p;
+    }
+  }
+}
+
+bool parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool takes_value = a != "--record-bindings";
+    if (takes_value && !next) {
+      std::fprintf(stderr, "test_host: %s needs a value\n", a.c_str());
+      return false;
+    }
+    if (a == "--system") o->system = next;
+    else if (a == "--players") o->players = std::atoi(next);
+    else if (a == "--offer") split_list(next, &o->offers);
+    else if (a == "--record-bindings") o->record_bindings = true;
+    else if (a == "--shortcuts") o->shortcuts = std::atoi(next);
+    else if (a == "--rom") o->rom = next;
+    else if (a == "--sidecar") o->sidecar = next;
+    else if (a == "--dump") o->dump = next;
+    else if (a == "--mod-prep") o->mod_prep = next;
+    else if (a == "--mod-prep-until") o->mod_prep_until = next;
+    else {
+      std::fprintf(stderr, "test_host: unknown switch %s\n", a.c_str());
+      return false;
+    }
+    if (takes_value) ++i;
+  }
+  return true;
+}
+
+bool fill_config(const Options& o, RecompLauncherCConfig* c) {
+  c->system_name = nullptr;
+  for (const SystemName& s : kSystems)
+    if (o.system == s.key) c->system_name = s.name;
+  if (!c->system_name) {
+    std::fprintf(stderr, "test_host: unknown system %s\n", o.system.c_str());
+    return false;
+  }
+  for (const std::string& name : o.offers) {
+    bool known = false;
+    for (const Offer& offer : kOffers) {
+      if (name == offer.key) {
+        c->*offer.field = 1;
+        known = true;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "test_host: unknown offer %s\n", name.c_str());
+      return false;
+    }
+  }
+  c->title = "Test Host";
+  c->subtitle = "test";
+  c->players = o.players;
+  c->game_id = "testhost";
+  c->settings_path = "launcher.ini";
+  c->media_noun = "ROM";
+  c->layout_labels = kLayoutLabels;
+  c->layout_count = 2;
+  c->record_bindings = o.record_bindings ? 1 : 0;
+  int shortcuts = o.shortcuts < 0 ? 0 : (o.shortcuts > 8 ? 8 : o.shortcuts);
+  c->host_shortcut_count = shortcuts;
+  if (shortcuts > 0) {
+    c->host_shortcut_labels = kShortcutLabels;
+    c->host_shortcut_key_defaults = kShortcutKeys;
+    c->host_shortcut_pad_defaults = kShortcutPads;
+  }
+  c->sidecar_name = o.sidecar.empty() ? nullptr : o.sidecar.c_str();
+  if (!o.mod_prep.empty() && !install_test_mod_provider(o.mod_prep, o.mod_prep_until, c)) {
+    std::fprintf(stderr, "test_host: unknown mod preparation %s\n", o.mod_prep.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool write_dump(const std::string& path, int result, const RecompLauncherCSettings& s, const char* rom) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  std::fprintf(f, "result=%d\nrom=%s\n", result, rom);
+  for (const Field& field : kFields) std::fprintf(f, "%s=%d\n", field.key, int(s.*field.field));
+  for (int p = 0; p < RECOMP_LAUNCHER_MAX_PLAYERS; ++p) {
+    std::fprintf(f, "source%d=%d\ndeadzone%d=%d\npad_id%d=%d\n", p, int(s.source[p]), p, int(s.deadzone[p]), p,
+                 int(s.pad_id[p]));
+    for (int b = 0; b < RECOMP_LAUNCHER_MAX_BUTTONS; ++b)
+      std::fprintf(f, "key%d_%d=%d\npad%d_%d=%d\n", p, b, int(s.key_binds[p][b]), p, b, int(s.pad_binds[p][b]));
+  }
+  for (int i = 0; i < RECOMP_LAUNCHER_MAX_SHORTCUTS; ++i)
+    std::fprintf(f, "shortcut_key%d=%d\nshortcut_pad%d=%d\n", i, int(s.shortcut_keys[i]), i, int(s.shortcut_pads[i]));
+  bool ok = std::ferror(f) == 0;
+  if (std::fclose(f) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, &o)) return 64;
+  RecompLauncherCConfig config{};
+  if (!fill_config(o, &config)) return 64;
+  RecompLauncherCSettings settings{};
+  settings.volume = 100;
+  settings.enable_audio = 1;
+  settings.window_scale = 2;
+  settings.resolution = 1;
+  RecompLauncherCSettings defaults = settings;
+  config.defaults = &defaults;
+
+  char chosen[1024] = {};
+  int result = recomp_launcher_run_window("Test Host", &settings, &config, "assets", o.rom.c_str(), chosen,
+                                          sizeof chosen);
+  std::printf("test_host: result %d\n", result);
+  if (!o.dump.empty() && !write_dump(o.dump, result, settings, chosen)) return 65;
+  return result;
+}

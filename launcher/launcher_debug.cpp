@@ -4,6 +4,8 @@
 #include "launcher/launcher_debug.h"
 
 #include "launcher/launcher_debug_internal.h"
+#include "launcher/launcher_debug_pads.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform_sdl3.h"
 #include "launcher/launcher_text.h"
@@ -41,6 +43,11 @@ const char* g_cmds[LAUNCHER_DEBUG_MAX_COMMANDS];
 int g_cmd_count = 0;
 int g_cmd_index = 0;  // kept across init, so a re-read script does not restart
 int g_wait_frames = 0;
+// Whether and since when (SDL ticks) the current press:/hover:/waitfor: waits for its control.
+bool s_control_waiting = false;
+Uint64 s_control_since = 0;
+int s_press_patience_ms = LAUNCHER_DEBUG_PRESS_PATIENCE_MS;
+int s_waitfor_patience_ms = LAUNCHER_DEBUG_WAITFOR_PATIENCE_MS;
 // Injected text events point here; it must outlive the event's trip through the queue.
 char s_text[LAUNCHER_DEBUG_TEXT_SIZE];
 
@@ -82,17 +89,20 @@ SDL_WindowID window_id(const LauncherPlatform* platform) {
   return platform && platform->window ? SDL_GetWindowID(platform->window) : 0;
 }
 
-void inject_click(const LauncherPlatform* platform, float x, float y) {
+void inject_hover(const LauncherPlatform* platform, float x, float y) {
   if (platform && platform->window) SDL_WarpMouseInWindow(platform->window, x, y);
-  SDL_WindowID id = window_id(platform);
-
   SDL_Event motion;
   SDL_zero(motion);
   motion.motion.type = SDL_EVENT_MOUSE_MOTION;
-  motion.motion.windowID = id;
+  motion.motion.windowID = window_id(platform);
   motion.motion.x = x;
   motion.motion.y = y;
   push_event(&motion);
+}
+
+void inject_click(const LauncherPlatform* platform, float x, float y) {
+  inject_hover(platform, x, y);
+  SDL_WindowID id = window_id(platform);
 
   const SDL_EventType kinds[2] = {SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_EVENT_MOUSE_BUTTON_UP};
   for (SDL_EventType kind : kinds) {
@@ -201,6 +211,42 @@ bool capture(const char* path, int w, int h) {
   return ok;
 }
 
+const char* control_verb(LauncherDebugKind kind) {
+  return kind == LAUNCHER_DEBUG_PRESS ? "press" : kind == LAUNCHER_DEBUG_HOVER ? "hover" : "waitfor";
+}
+
+// press:, hover: and waitfor: look for their control in the frame just drawn.
+// A control that is not there yet (a page or dialog still opening, a job still
+// running) is looked for again at the next steps, up to a patience in time;
+// then the command reports why and the script goes on. Returns false to be
+// run again.
+bool run_control_command(const LauncherPlatform* platform, const LauncherDebugCommand& c) {
+  LauncherItemFound f;
+  bool found = launcher_item_find(c.arg, &f);
+  bool ready = found && f.settled && (c.kind != LAUNCHER_DEBUG_WAITFOR || !f.disabled);
+  Uint64 patience = Uint64(c.kind == LAUNCHER_DEBUG_WAITFOR ? s_waitfor_patience_ms : s_press_patience_ms);
+  Uint64 now = SDL_GetTicks();
+  if (!ready) {
+    if (!s_control_waiting) s_control_waiting = true, s_control_since = now;
+    if (now - s_control_since < patience) return false;
+  }
+  s_control_waiting = false;
+  const char* verb = control_verb(c.kind);
+  if (!found) {
+    std::fprintf(stderr, "[dbg] %s: no control labelled \"%s\" is drawn\n", verb, c.arg);
+    return true;
+  }
+  if (f.disabled) std::fprintf(stderr, "[dbg] %s: \"%s\" is disabled\n", verb, c.arg);
+  if (c.kind == LAUNCHER_DEBUG_WAITFOR) return true;
+  // Events carry window coordinates; ImGui's are smaller by the coordinate ratio.
+  float ratio = platform && platform->coord_ratio > 0.0f ? platform->coord_ratio : 1.0f;
+  float x = f.centre.x * ratio, y = f.centre.y * ratio;
+  std::fprintf(stderr, "[dbg] %s: \"%s\" at %.0f,%.0f\n", verb, c.arg, x, y);
+  if (c.kind == LAUNCHER_DEBUG_PRESS) inject_click(platform, x, y);
+  else inject_hover(platform, x, y);
+  return true;
+}
+
 }  // namespace
 
 // ---- Screenshot ---------------------------------------------------------------------
@@ -289,6 +335,12 @@ LauncherDebugCommand launcher_debug_parse(const char* command) {
     c.value = launcher_debug_read_int(a);
   } else if (starts_with(command, "shot:", &a)) {
     c.kind = LAUNCHER_DEBUG_SHOT;
+  } else if (starts_with(command, "press:", &a)) {
+    c.kind = LAUNCHER_DEBUG_PRESS;
+  } else if (starts_with(command, "hover:", &a)) {
+    c.kind = LAUNCHER_DEBUG_HOVER;
+  } else if (starts_with(command, "waitfor:", &a)) {
+    c.kind = LAUNCHER_DEBUG_WAITFOR;
   } else if (std::strcmp(command, "quit") == 0) {
     c.kind = LAUNCHER_DEBUG_QUIT;
   }
@@ -323,6 +375,8 @@ bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
   LauncherDebugCommand c = launcher_debug_parse(g_cmds[g_cmd_index]);
   // Page commands wait for a step where the pages exist again.
   if (!model && launcher_debug_needs_model(c.kind)) return false;
+  bool control = c.kind == LAUNCHER_DEBUG_PRESS || c.kind == LAUNCHER_DEBUG_HOVER || c.kind == LAUNCHER_DEBUG_WAITFOR;
+  if (control && !run_control_command(platform, c)) return false;
   ++g_cmd_index;
 
   switch (c.kind) {
@@ -363,7 +417,12 @@ bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
       break;
     case LAUNCHER_DEBUG_QUIT:
       return true;
+    case LAUNCHER_DEBUG_PRESS:
+    case LAUNCHER_DEBUG_HOVER:
+    case LAUNCHER_DEBUG_WAITFOR:
+      break;  // already run above
     case LAUNCHER_DEBUG_UNKNOWN:
+      if (launcher_debug_pad_command(c.arg)) break;
       std::fprintf(stderr, "[dbg] unknown command: %s\n", c.arg);
       break;
   }
@@ -413,7 +472,16 @@ void launcher_debug_reset(void) {
   g_cmd_count = 0;
   g_cmd_index = 0;
   g_wait_frames = 0;
+  s_control_waiting = false;
+  s_control_since = 0;
+  s_press_patience_ms = LAUNCHER_DEBUG_PRESS_PATIENCE_MS;
+  s_waitfor_patience_ms = LAUNCHER_DEBUG_WAITFOR_PATIENCE_MS;
   std::memset(s_text, 0, sizeof s_text);
+}
+
+void launcher_debug_set_patience(int press_ms, int waitfor_ms) {
+  s_press_patience_ms = press_ms < 0 ? 0 : press_ms;
+  s_waitfor_patience_ms = waitfor_ms < 0 ? 0 : waitfor_ms;
 }
 
 int launcher_debug_command_count(void) { return g_cmd_count; }

@@ -25,14 +25,17 @@ typedef enum LauncherDebugKind {
   LAUNCHER_DEBUG_WAIT,
   LAUNCHER_DEBUG_SHOT,
   LAUNCHER_DEBUG_QUIT,
+  LAUNCHER_DEBUG_PRESS,
+  LAUNCHER_DEBUG_HOVER,
+  LAUNCHER_DEBUG_WAITFOR,
   LAUNCHER_DEBUG_UNKNOWN
 } LauncherDebugKind;
 
 /* What one command would do. Only the fields of its kind are meaningful. */
 typedef struct LauncherDebugCommand {
   LauncherDebugKind kind;
-  const char* arg; /* text after the prefix (key name, typed text, shot path); the whole
-                      command for an unknown one */
+  const char* arg; /* text after the prefix (key name, typed text, shot path, control
+                      label); the whole command for an unknown one */
   int value;       /* view (-1: no such page), player column (clamped), capture index,
                       wait steps */
   bool valid;      /* size: both read and positive; click: both read */
@@ -58,6 +61,12 @@ int launcher_debug_view_index(const char* name);
 
 /* Runs the next command; `model` may be null (pending step). True means quit. */
 bool launcher_debug_run_next(struct LauncherPlatform* platform, struct LauncherModel* model);
+
+/* How long press:/hover: and waitfor: wait for their control before they give up.
+ * In time, not frames: a loaded machine draws fewer frames, not less work. */
+#define LAUNCHER_DEBUG_PRESS_PATIENCE_MS 10000
+#define LAUNCHER_DEBUG_WAITFOR_PATIENCE_MS 120000
+void launcher_debug_set_patience(int press_ms, int waitfor_ms);
 
 /* State inspection and reset for tests. */
 void launcher_debug_reset(void);

@@ -121,20 +121,24 @@ Patterns patterns_of(const LauncherFileBrowser* b) {
 }
 
 // The folder the browser stands in: the folder field as typed, read against the listing.
+// The buffers hold one byte more than a path may have, so a path that is too
+// long stays too long for fits() instead of being cut to a usable length.
 std::string folder_of(const LauncherFileBrowser* b) {
-  char out[LAUNCHER_PICK_PATH_SIZE];
+  char out[LAUNCHER_PICK_PATH_SIZE + 1];
   launcher_browser_resolve(b->listed[0] ? b->listed : current_folder().c_str(), b->folder, home_env(), out,
                            sizeof out);
   return out;
 }
 
 std::string typed_path(const LauncherFileBrowser* b) {
-  char out[LAUNCHER_PICK_PATH_SIZE];
+  char out[LAUNCHER_PICK_PATH_SIZE + 1];
   launcher_browser_resolve(folder_of(b).c_str(), b->selection, home_env(), out, sizeof out);
   return out;
 }
 
 bool fits(const std::string& path) { return path.size() < LAUNCHER_PICK_PATH_SIZE; }
+
+const char kTooLong[] = "That path is too long to use. Please choose a shorter one.";
 
 }  // namespace
 
@@ -349,6 +353,10 @@ int launcher_browser_accept(LauncherFileBrowser* b, char* out, size_t out_size) 
   if (!b) return 0;
   if (b->kind == LAUNCHER_PICK_FOLDER) {
     std::string folder = folder_of(b);
+    if (!fits(folder)) {
+      set_text(b->message, tr(kTooLong));
+      return 0;
+    }
     if (!is_folder(folder.c_str())) {
       set_text(b->message, tr("Open an existing folder first."));
       return 0;
@@ -357,6 +365,10 @@ int launcher_browser_accept(LauncherFileBrowser* b, char* out, size_t out_size) 
     return 1;
   }
   std::string target = typed_path(b);
+  if (!fits(target)) {
+    set_text(b->message, tr(kTooLong));
+    return 0;
+  }
   if (b->kind == LAUNCHER_PICK_SAVE) {
     const char* name = file_part(b->selection);
     bool no_name = !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;

@@ -137,7 +137,7 @@ void show_warning(const char* title, const char* message) {
 }
 
 // Common part of the three dialogs. The answer lands in a scratch buffer
-// first so that any path is cut to the caller's size the same way.
+// first; one that does not fit the caller's buffer is refused.
 int run_dialog(int kind, const char* title, const char* fallback_title, const char* const* patterns, int count,
                const char* description, char* buf, int size) {
   if (!buf || size <= 0) return -1;
@@ -152,6 +152,15 @@ int run_dialog(int kind, const char* title, const char* fallback_title, const ch
   chosen[sizeof chosen - 1] = '\0';
   if (status < 0) return -1;
   if (status != 1 || !chosen[0]) return 0;  // an empty answer is a cancel
+  // A cut path would name another file, or none: refuse it whole.
+  size_t length = std::strlen(chosen);
+  if (length >= static_cast<size_t>(size) || length >= sizeof chosen - 1) {
+    char message[160];
+    std::snprintf(message, sizeof message, "That path is too long (the most is %d bytes). Please choose a shorter one.",
+                  size - 1);
+    show_warning(shown, message);
+    return 0;
+  }
   launcher_copy_text(buf, static_cast<size_t>(size), chosen);
   return 1;
 }

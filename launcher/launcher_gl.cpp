@@ -1,28 +1,13 @@
 // Picture files to RGBA pixels and OpenGL textures.
 #include "launcher/launcher_gl.h"
-#include "launcher/launcher_utf8_file.h"
+#include "launcher/launcher_image_decode.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
-
-// stb_image is compiled here with internal linkage, so a test or another module can
-// carry its own copy without clashing symbols. Its own warnings are not ours.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_TGA
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include <vector>
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
@@ -30,7 +15,21 @@
 
 namespace {
 
-FILE* open_for_reading(const char* path) { return launcher_fopen_utf8(path, "rb"); }
+// The whole file, when it is a regular file of a size a picture may have.
+bool read_picture_file(const char* path, std::vector<uint8_t>* bytes) {
+  std::FILE* f = platform_open_regular_file(path, nullptr);
+  if (!f) return false;
+  bool ok = true;
+  uint8_t chunk[65536];
+  size_t n;
+  while (ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    ok = bytes->size() + n <= LAUNCHER_IMAGE_MAX_FILE;
+    if (ok) bytes->insert(bytes->end(), chunk, chunk + n);
+  }
+  ok = ok && !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
 
 // Drops errors left by earlier calls so that a check after our own calls sees ours.
 void clear_gl_errors() {
@@ -80,24 +79,18 @@ LauncherTexture upload(const char* path, int tolerance, bool keyed) {
 
 unsigned char* launcher_image_load_rgba(const char* path, int* out_w, int* out_h) {
   if (!path || !path[0]) return nullptr;
-  FILE* f = open_for_reading(path);
-  if (!f) return nullptr;
-  int w = 0, h = 0, channels = 0;
-  // Four channels whatever the file holds, so every caller sees RGBA.
-  unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
-  std::fclose(f);
-  if (!pixels) return nullptr;
-  if (w <= 0 || h <= 0) {
-    stbi_image_free(pixels);
-    return nullptr;
+  try {
+    std::vector<uint8_t> bytes;
+    if (!read_picture_file(path, &bytes)) return nullptr;
+    // Four channels whatever the file holds, so every caller sees RGBA.
+    return launcher_image_decode(bytes.data(), bytes.size(), out_w, out_h);
+  } catch (...) {
+    return nullptr;  // out of memory: no picture, and nothing leaves this C interface
   }
-  if (out_w) *out_w = w;
-  if (out_h) *out_h = h;
-  return pixels;
 }
 
 void launcher_image_free(unsigned char* pixels) {
-  if (pixels) stbi_image_free(pixels);
+  std::free(pixels);
 }
 
 void launcher_image_apply_colorkey(unsigned char* pixels, int w, int h, int tolerance) {

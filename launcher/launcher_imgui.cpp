@@ -9,12 +9,16 @@
 //   launcher_backend_run
 #include "launcher/launcher_imgui.h"
 
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_debug.h"
+#include "launcher/launcher_debug_pads.h"
 #include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_input.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_content.h"
 #include "launcher/recomp_emoji.h"
@@ -28,6 +32,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_opengl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,12 +43,16 @@
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
 LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
 LauncherModCommitJob* s_launch_commit = nullptr;
+LauncherPadInfo g_pads[LAUNCHER_MAX_PADS];
+int g_pad_count = 0;
 
 namespace {
-bool s_redraw_requested = false;
+// Set by pages and by worker threads (build, update download), read by the
+// frame loop: atomic so any thread may ask.
+std::atomic<bool> s_redraw_requested{false};
 }
 
-void launcher_request_redraw() { s_redraw_requested = true; }
+void launcher_request_redraw() { s_redraw_requested.store(true); }
 
 namespace {
 
@@ -260,6 +269,29 @@ void cancel_every_capture(LauncherModel* m) {
 
 constexpr int kAxisThreshold = 20000;
 
+// With host-owned bindings the settings record takes the key; otherwise the
+// profile's binding store does.
+void store_captured_key(LauncherModel* m, int code) {
+  if (m->record_bindings || m->assist_capture) launcher_model_set_captured_key(m, code);
+  else launcher_binds_set_button(m, m->config_tab + 1, m->capture_index, code);
+}
+
+// A completed capture ends, or moves on during a map-all run.
+void end_capture(LauncherModel* m) {
+  if (m->map_all) launcher_model_map_all_advance(m);
+  else launcher_model_cancel_capture(m);
+}
+
+// While a capture waits for the pad to be let go, presses are not taken;
+// the frame loop clears the wait once the tab's pad is at rest.
+bool pad_released(const LauncherModel* m) { return !m->wait_release; }
+
+void check_pad_released(LauncherModel* m) {
+  if (!m->capturing || !m->wait_release) return;
+  const int player = m->config_tab < 0 ? 0 : (m->config_tab > 7 ? 7 : m->config_tab);
+  if (launcher_input_gamepad_at_rest(static_cast<uint32_t>(m->pad_instance[player]))) m->wait_release = false;
+}
+
 // A capture takes key and pad presses before the interface sees them.
 // Returns true when the event was consumed.
 bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
@@ -267,33 +299,34 @@ bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
   if (e.type == SDL_EVENT_KEY_DOWN) {
     if (e.key.scancode == SDL_SCANCODE_ESCAPE) {
       cancel_every_capture(m);
+      launcher_auto_map_stop();  // or the page would arm the next control at once
     } else if (e.key.scancode == SDL_SCANCODE_BACKSPACE) {
       if (e.key.repeat) return true;
-      if (m->capturing && !m->capture_pad) launcher_model_set_captured_key(m, 0);
+      if (m->capturing && !m->capture_pad) store_captured_key(m, 0);
       if (m->capture_pad) launcher_model_set_captured_pad(m, 0);
+      if (m->hotkey_capture) launcher_binds_set_hotkey(m, m->hotkey_index, 0, 0);
       launcher_model_cancel_capture(m);
       launcher_model_cancel_hk_capture(m);
     } else if (m->hotkey_capture) {
       // Modifier keys alone do not make a hotkey.
       if (e.key.scancode >= SDL_SCANCODE_LCTRL && e.key.scancode <= SDL_SCANCODE_RGUI) return true;
+      launcher_binds_set_hotkey(m, m->hotkey_index, static_cast<int>(e.key.key), static_cast<int>(e.key.mod));
       launcher_model_cancel_hk_capture(m);
     } else if (m->capturing && !m->capture_pad) {
-      launcher_model_set_captured_key(m, static_cast<int>(e.key.scancode));
-      launcher_model_cancel_capture(m);
+      store_captured_key(m, static_cast<int>(e.key.scancode));
+      end_capture(m);
     }
     return true;
   }
   if (m->capturing && m->capture_pad) {
-    if (e.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN) {
-      launcher_model_set_captured_pad(m, e.gbutton.button + 1);
-      launcher_model_cancel_capture(m);
-      return true;
-    }
-    if (e.type == SDL_EVENT_GAMEPAD_AXIS_MOTION && (e.gaxis.value >= kAxisThreshold || e.gaxis.value <= -kAxisThreshold)) {
-      launcher_model_set_captured_pad(m, 100 + 2 * e.gaxis.axis + (e.gaxis.value > 0 ? 1 : 0));
-      launcher_model_cancel_capture(m);
-      return true;
-    }
+    const bool button = e.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+    const bool axis = e.type == SDL_EVENT_GAMEPAD_AXIS_MOTION &&
+                      (e.gaxis.value >= kAxisThreshold || e.gaxis.value <= -kAxisThreshold);
+    if (!button && !axis) return false;
+    if (!pad_released(m)) return true;
+    launcher_model_set_captured_pad(m, button ? e.gbutton.button + 1 : 100 + 2 * e.gaxis.axis + (e.gaxis.value > 0 ? 1 : 0));
+    end_capture(m);
+    return true;
   }
   return false;
 }
@@ -346,9 +379,10 @@ constexpr int kSettleFrames = 3;
 
 bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
-  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() || s_redraw_requested ||
-              s.platform->ui_scale != s.font_scale;
-  s_redraw_requested = false;
+  // Taken and cleared in one step, so a request made meanwhile is not lost.
+  bool requested = s_redraw_requested.exchange(false);
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() ||
+              requested || s.platform->ui_scale != s.font_scale;
   if (busy) s.quiet_frames = 0;
   return s.quiet_frames++ < kSettleFrames;
 }
@@ -429,6 +463,11 @@ void run_frame(LoopState& s) {
   rebuild_fonts_if_needed(s);
 
   bool preparing = s.job.active;
+  if (!preparing) {
+    g_pad_count = launcher_input_poll(g_pads, LAUNCHER_MAX_PADS, m->offer_gyro ? 1 : 0);
+    launcher_binds_sync_pad_sources(m, g_pads, g_pad_count);
+    check_pad_released(m);
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
@@ -501,6 +540,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   launcher_boot_timing_mark("vk:textures_loaded");
   s.fonts = choose_fonts();
   launcher_debug_init();
+  // Scripts press controls by label; only they need the controls recorded.
+  launcher_item_hooks_enable(launcher_debug_active());
 
   int limit = smoke_frame_limit();
   int frames = 0;
@@ -514,11 +555,16 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   }
 
   launcher_boot_timing_mark("vk:action_requested");
+  launcher_input_shutdown();
+  launcher_debug_pads_detach_all();
+  g_pad_count = 0;
+  launcher_auto_map_stop();
   launcher_boot_timing_mark("vk:input_closed");
   free_textures();
   launcher_builtin_picker_reset();  // a browser left open belongs to this window only
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL3_Shutdown();
+  launcher_item_hooks_reset();
   ImGui::DestroyContext();
   launcher_boot_timing_mark("vk:backend_closed");
 

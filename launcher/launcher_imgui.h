@@ -11,6 +11,7 @@ const char* launcher_backend_name();
 
 // Asks for the next frame to be drawn even without input: pages that show
 // something changing on its own (progress, animation) call it every frame.
+// Safe from any thread: workers call it when what they show has changed.
 void launcher_request_redraw();
 
 // One complete frame of the launcher window.

@@ -9,6 +9,7 @@
 #include <thread>
 
 struct LauncherModel;
+struct LauncherPadInfo;
 struct RecompLauncherCModCallbacks;
 
 // Pictures the pages draw; empty textures are skipped.
@@ -50,3 +51,10 @@ bool launcher_commit_job_start(LauncherModCommitJob* job, const RecompLauncherCM
 // The footer strip with PLAY, and what pressing PLAY does.
 void draw_footer(LauncherModel* model, float width);
 void launcher_launch_commit(LauncherModel* model);
+
+// The connected gamepads, refreshed by the frame loop every frame.
+extern LauncherPadInfo g_pads[];
+extern int g_pad_count;
+
+// Ends the controller page's Auto Map run (Escape, or the window closing).
+void launcher_auto_map_stop();

@@ -3,6 +3,8 @@
 #include "launcher/launcher_imgui_panels.h"
 
 #include "launcher/launcher_files.h"
+#include "launcher/launcher_imgui_controller.h"
+#include "launcher/launcher_imgui_settings.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_internal.h"
@@ -38,17 +40,17 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme& theme) { draw_game_p
 // not offer yet; they are skipped like unavailable ones.
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
-    {"controller", 0, 1, nullptr, nullptr},
+    {"controller", 0, 1, nullptr, panel_controller_draw},
     {"identity", 0, 1, avail_identity, nullptr},
     {"save", 0, 2, avail_save, nullptr},
     {"tpak", 0, 1, avail_tpak, nullptr},
-    {"video", 1, 0, nullptr, nullptr},
-    {"audio", 1, 1, nullptr, nullptr},
-    {"input", 1, 1, avail_input, nullptr},
+    {"video", 1, 0, nullptr, panel_video_draw},
+    {"audio", 1, 1, nullptr, panel_audio_draw},
+    {"input", 1, 1, avail_input, panel_input_draw},
     {"system", 1, 1, avail_system, nullptr},
     {"solar", 1, 1, avail_solar, nullptr},
-    {"hotkeys", 1, 2, nullptr, nullptr},
-    {"controller_config", 2, 2, nullptr, nullptr},
+    {"hotkeys", 1, 2, nullptr, panel_hotkeys_draw},
+    {"controller_config", 2, 2, nullptr, panel_controller_config_draw},
     {nullptr, 0, 0, nullptr, nullptr},
 };
 
@@ -299,46 +301,11 @@ void draw_listed(LauncherModel* m, const LauncherTheme& theme, const char* const
 
 }  // namespace
 
-void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
-  draw_listed(m, theme, m->profile ? m->profile->settings_panels : nullptr);
-}
-
 void draw_controller_page(LauncherModel* m, const LauncherTheme& theme) {
   draw_listed(m, theme, m->profile ? m->profile->controller_panels : nullptr);
 }
 
-void draw_mods_page(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCModCallbacks* mods = m->mods;
-  if (!mods) return;
-  int failed = mods->failed_package_count ? mods->failed_package_count(mods->user) : 0;
-  if (failed > 0) {
-    char header[96];
-    std::snprintf(header, sizeof header,
-                  failed == 1 ? tr("%d mod package could not be loaded") : tr("%d mod packages could not be loaded"),
-                  failed);
-    if (ImGui::CollapsingHeader(header, ImGuiTreeNodeFlags_DefaultOpen)) {
-      ImGui::TextColored(theme_color(theme.text_muted), "%s",
-                         tr("These are not installed. Fix the manifest and restart, or run: pyritepak validate <path>"));
-      for (int i = 0; i < failed; ++i) {
-        RecompLauncherCModFailure f{};
-        if (!mods->failed_package_get || !mods->failed_package_get(mods->user, i, &f)) continue;
-        ImGui::TextColored(theme_color(theme.warn), "%s", f.name);
-        if (f.reason[0]) ImGui::TextWrapped("%s", f.reason);
-      }
-      ImGui::Separator();
-    }
-  }
-  bool features = mods->feature_count && mods->feature_get && mods->option_get && mods->set_feature_enabled &&
-                  mods->set_option;
-  if (features) {
-    if (ImGui::RadioButton(tr("Features"), m->mods_page == 0)) m->mods_page = 0;
-    ImGui::SameLine();
-    if (ImGui::RadioButton(tr("Installed packages"), m->mods_page == 1)) m->mods_page = 1;
-  }
-  if (m->mods_status[0]) ImGui::TextColored(theme_color(theme.warn), "%s", m->mods_status);
-}
-
-void draw_assist_tools_page(LauncherModel*, const LauncherTheme&) {}
+void draw_assist_tools_page(LauncherModel* m, const LauncherTheme& theme) { draw_assist_tools(m, theme); }
 
 // ---- shell calls ---------------------------------------------------------------------
 

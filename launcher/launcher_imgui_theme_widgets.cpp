@@ -4,6 +4,7 @@
 #include "launcher/launcher_gl.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 
 #include "imgui_internal.h"
 
@@ -66,6 +67,7 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
   ImGui::ItemSize(sz);
   bool pressed = false;
   if (ImGui::ItemAdd(bb, item_id)) {
+    launcher_item_label(item_id, label);  // the ID has no text; scripts look for what is shown
     bool hovered = false;
     bool held = false;
     pressed = ImGui::ButtonBehavior(bb, item_id, &hovered, &held);

@@ -1,6 +1,7 @@
 // The launcher model's life cycle: init from the host's records, setting
 // validation, views, restore-defaults, commit, and the name tables.
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_display.h"
 #include "launcher/launcher_model_internal.h"
 
 #include <cstdio>
@@ -258,12 +259,9 @@ void init_binding_texts(LauncherModel* m) {
 // The starting ROM: the host's path when it opens, else the first sidecar
 // cache that names a readable file, else the host's path as given.
 void resolve_start_rom(LauncherModel* m, const char* start_rom) {
-  if (start_rom != nullptr && start_rom[0] != '\0') {
-    if (std::FILE* f = std::fopen(start_rom, "rb")) {
-      std::fclose(f);
-      launcher_model_set_rom(m, start_rom);
-      return;
-    }
+  if (start_rom != nullptr && start_rom[0] != '\0' && launcher_model_regular_file(start_rom)) {
+    launcher_model_set_rom(m, start_rom);
+    return;
   }
   char cached[1024];
   const char* file = launcher_model_file_part(m->sidecar_name);
@@ -345,6 +343,7 @@ void launcher_model_init(LauncherModel* model, const RecompLauncherCSettings* se
   // features this build leaves out; their switches are all off for the DS.
 
   validate_optional(model);
+  if (model->offer_renderer) launcher_model_apply_renderer_settings(model);
 
   resolve_start_rom(model, start_rom);
 

@@ -271,13 +271,7 @@ int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
 
 // ---- MSU-1 ------------------------------------------------------------------------
 
-void launcher_model_toggle_msu1(LauncherModel* m) {
-  if (m && m->offer_msu1) m->settings.msu1_enabled = !m->settings.msu1_enabled;
-}
-
-void launcher_model_set_msu1_dir(LauncherModel* m, const char* dir) {
-  if (m && m->offer_msu1) launcher_copy_text(m->settings.msu1_dir, sizeof m->settings.msu1_dir, dir);
-}
+// The switch and folder themselves are display settings (launcher_model_display.cpp).
 
 int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   if (!m || !m->offer_msu1 || !m->rom_path[0] || !patch_path || !*patch_path) return 0;

@@ -35,6 +35,13 @@ void launcher_model_set_exe_dir_override(const char* dir);
  * Returns false when there is none. */
 bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size);
 
+/* Whether path names a regular file that opens for reading. Never blocks: a
+ * FIFO, a device or a folder is not one. */
+bool launcher_model_regular_file(const char* path);
+
+/* Whether the text holds a control character (below 32, or 127). */
+bool launcher_model_has_control_chars(const char* text);
+
 /* Writes the chosen ROM into the sidecar when the commit rules allow it. */
 void launcher_model_persist_rom(const LauncherModel* model);
 

@@ -2,6 +2,7 @@
 // sidecar files through which the choice survives between runs.
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_internal.h"
+#include "platform/platform.h"
 
 #include <SDL3/SDL_filesystem.h>
 
@@ -11,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "util/crc32.h"
+#include "launcher/launcher_model_rom_digest.h"
+#include "util/digest_stream.h"
 #include "util/sha1.h"
-#include "util/sha256.h"
 
 #ifdef _WIN32
 #include <stdlib.h>  // _fullpath
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr char kSbiMessage[] = "Select a supported disc first, then select its matching SBI file.";
+constexpr char kControlCharMessage[] =
+    "This file's name has a control character (such as a line break) in it, so it can't be used. "
+    "Rename the file and choose it again.";
 constexpr size_t kSidecarPathMax = 1024;  // candidates and cached paths: at most 1,023 characters
 
 char s_exe_dir_override[kSidecarPathMax];
@@ -35,8 +39,11 @@ struct File {
   }
 };
 
+// Only regular files are read, and opening one never blocks on a FIFO.
+std::FILE* open_regular(const char* path) { return platform_open_regular_file(path, nullptr); }
+
 bool readable(const char* path) {
-  File file{std::fopen(path, "rb")};
+  File file{open_regular(path)};
   return file.f != nullptr;
 }
 
@@ -72,64 +79,58 @@ bool sha1_entry_matches(const char* entry, const char* hex) {
   return entry[40] == '\0';  // 41 characters or more never match
 }
 
-// Hashes the n bytes of f once, through one fixed-size buffer, so that memory
-// stays flat whatever the ROM's size. Header rules: an iNES file is hashed
-// without its 16-byte header, a file with a 512-byte copier header (size
-// modulo 1 KiB is 512) without that. Any short read leaves every flag false.
-void hash_rom(LauncherModel* m, std::FILE* f, int64_t n) {
-  struct Buffer {
-    uint8_t* p;
-    ~Buffer() { std::free(p); }
-  } buffer{static_cast<uint8_t*>(std::malloc(LAUNCHER_MODEL_ROM_CHUNK))};
-  if (buffer.p == nullptr) return;
-  std::setvbuf(f, nullptr, _IONBF, 0);  // whole chunks: stdio's buffer would only add a copy
+// Bytes at the start that are not the game: an iNES file's 16-byte header, or
+// a 512-byte copier header (size modulo 1 KiB is 512).
+int64_t header_bytes(std::FILE* f, int64_t n) {
+  unsigned char magic[4] = {};
+  const bool got = std::fread(magic, 1, sizeof magic, f) == sizeof magic;
+  if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
+  if (n > 16 && got && std::memcmp(magic, "NES\x1a", 4) == 0) return 16;
+  return n % 1024 == 512 ? 512 : 0;
+}
 
-  const bool want_sha1 = m->rom_sha1_list != nullptr && m->rom_sha1_count > 0;
-  uint32_t crc = 0;
-  VesperkitSha1Ctx sha1;
-  VesperkitSha256Ctx sha256;
-  vesperkit_sha1_init(&sha1);
-  vesperkit_sha256_init(&sha256);
+// Hashes the n bytes of f once, in fixed-size chunks so that memory stays
+// flat whatever the ROM's size, with SHA-1 on a second core.
+bool compute_digests(std::FILE* f, int64_t n, bool want_sha1, LauncherRomDigests* out) {
+  const int64_t skip = header_bytes(f, n);
+  if (skip < 0 || std::fseek(f, static_cast<long>(skip), SEEK_SET) != 0) return false;
+  const unsigned which = VESPERKIT_DIGEST_CRC32 | VESPERKIT_DIGEST_SHA256 | (want_sha1 ? VESPERKIT_DIGEST_SHA1 : 0u);
+  VesperkitFileDigests d;
+  if (!vesperkit_digest_stream(f, static_cast<uint64_t>(n - skip), which, &d)) return false;
+  out->crc32 = d.crc32;
+  std::memcpy(out->sha256, d.sha256, sizeof out->sha256);
+  if (want_sha1) vesperkit_sha1_hex(d.sha1, out->sha1_hex);
+  return true;
+}
 
-  uint64_t remaining = static_cast<uint64_t>(n);
-  bool first = true;
-  while (remaining > 0) {
-    const size_t want = remaining < LAUNCHER_MODEL_ROM_CHUNK ? static_cast<size_t>(remaining)
-                                                             : static_cast<size_t>(LAUNCHER_MODEL_ROM_CHUNK);
-    if (std::fread(buffer.p, 1, want, f) != want) return;
-    size_t skip = 0;
-    if (first) {
-      // The first chunk holds at least min(n, 1 MiB) bytes, enough for either header.
-      if (n > 16 && std::memcmp(buffer.p, "NES\x1a", 4) == 0)
-        skip = 16;
-      else if (n % 1024 == 512)
-        skip = 512;
-      first = false;
-    }
-    const uint8_t* data = buffer.p + skip;
-    const size_t size = want - skip;
-    crc = vesperkit_crc32_update(crc, data, size);
-    vesperkit_sha256_update(&sha256, data, size);
-    if (want_sha1) vesperkit_sha1_update(&sha1, data, size);
-    remaining -= want;
-  }
-
-  m->crc_match = m->check_rom_crc32 && crc == m->rom_crc32;
-
-  uint8_t digest256[32];
-  vesperkit_sha256_final(&sha256, digest256);
+void apply_digests(LauncherModel* m, const LauncherRomDigests& d, bool want_sha1) {
+  m->crc_match = m->check_rom_crc32 && d.crc32 == m->rom_crc32;
   if (m->rom_sha256 != nullptr) {
     for (int i = 0; i < m->rom_sha256_count && !m->sha256_match; ++i)
-      m->sha256_match = std::memcmp(m->rom_sha256[i], digest256, sizeof digest256) == 0;
+      m->sha256_match = std::memcmp(m->rom_sha256[i], d.sha256, sizeof d.sha256) == 0;
   }
-
   if (want_sha1) {
-    uint8_t digest1[20];
-    vesperkit_sha1_final(&sha1, digest1);
-    vesperkit_sha1_hex(digest1, m->rom_sha1_hex);
+    std::memcpy(m->rom_sha1_hex, d.sha1_hex, sizeof d.sha1_hex);
     for (uint64_t i = 0; i < m->rom_sha1_count && !m->sha1_match; ++i)
       m->sha1_match = sha1_entry_matches(m->rom_sha1_list[i], m->rom_sha1_hex);
   }
+}
+
+// The digests of the file, reused from the last verified ROM while the file
+// is unchanged, so that a start with the usual ROM does not hash it again.
+// Any short read leaves every flag false.
+void hash_rom(LauncherModel* m, std::FILE* f, int64_t n) {
+  const bool want_sha1 = m->rom_sha1_list != nullptr && m->rom_sha1_count > 0;
+  PlatformFileId id;
+  const bool known = platform_file_identity(f, &id);
+  LauncherRomDigests digests;
+  if (known && want_sha1 && launcher_rom_digests_recall(m->rom_path, id, &digests)) {
+    apply_digests(m, digests, want_sha1);
+    return;
+  }
+  if (!compute_digests(f, n, want_sha1, &digests)) return;
+  apply_digests(m, digests, want_sha1);
+  if (known && want_sha1 && launcher_model_rom_verified(m)) launcher_rom_digests_remember(m->rom_path, id, digests);
 }
 
 bool criteria_configured(const LauncherModel* m) {
@@ -200,18 +201,28 @@ const char* launcher_model_exe_dir(void) {
 
 // ---- Sidecars ------------------------------------------------------------------
 
+bool launcher_model_regular_file(const char* path) { return path != nullptr && readable(path); }
+
+bool launcher_model_has_control_chars(const char* text) {
+  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 32 || c == 127) return true;
+  }
+  return false;
+}
+
 bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size) {
   if (name == nullptr || name[0] == '\0' || out == nullptr || out_size == 0) return false;
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "r")};
+    File file{open_regular(candidate)};
     if (file.f == nullptr) continue;
     char line[kSidecarPathMax];
     if (std::fgets(line, sizeof line, file.f) == nullptr) continue;
     size_t n = std::strlen(line);
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-    if (n == 0 || !readable(line)) continue;
+    if (n == 0 || launcher_model_has_control_chars(line) || !readable(line)) continue;
     launcher_copy_text(out, out_size, line);
     return true;
   }
@@ -222,18 +233,20 @@ void launcher_model_persist_rom(const LauncherModel* m) {
   if (m == nullptr) return;
   // Disc games keep their own sidecars, written when their setup finishes.
   if (m->profile != nullptr && m->profile->uses_discs) return;
-  if (m->rom_path[0] == '\0' || !readable(m->rom_path)) return;
+  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
   if (!criteria_match(m)) return;
 
   char absolute[kSidecarPathMax];
   if (!absolute_path(m->rom_path, absolute, sizeof absolute)) return;
 
   const char* name = m->sidecar_name != nullptr && m->sidecar_name[0] != '\0' ? m->sidecar_name : "rom.cfg";
+  char text[kSidecarPathMax + 1];
+  const int length = std::snprintf(text, sizeof text, "%s\n", absolute);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof text) return;
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{std::fopen(candidate, "w")};
-    if (file.f != nullptr) std::fprintf(file.f, "%s\n", absolute);
+    platform_write_file_atomic(candidate, text, static_cast<size_t>(length), nullptr);
   }
 }
 
@@ -247,6 +260,20 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
   // there is nothing to pair it with: say so and keep the current choice.
   if (ends_with_sbi(path)) {
     launcher_copy_text(model->status_text, sizeof model->status_text, kSbiMessage);
+    return;
+  }
+  // A line break in a name would become new lines in the files that remember
+  // the choice: refuse it here, where it is chosen, and keep the current one.
+  if (launcher_model_has_control_chars(path)) {
+    launcher_copy_text(model->status_text, sizeof model->status_text, kControlCharMessage);
+    return;
+  }
+
+  // A cut path would name another file, or none: refuse it whole.
+  if (std::strlen(path) >= sizeof model->rom_path) {
+    std::snprintf(model->status_text, sizeof model->status_text,
+                  "That file's path is too long (%zu bytes; the most is %zu). Move it to a shorter path.",
+                  std::strlen(path), sizeof model->rom_path - 1);
     return;
   }
 
@@ -263,8 +290,7 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
   model->sha1_match = false;
 
   if (model->has_rom) {
-    // The stored (possibly cut) path is the one opened and hashed.
-    File file{std::fopen(model->rom_path, "rb")};
+    File file{open_regular(model->rom_path)};
     const int64_t n = file.f != nullptr ? file_size(file.f) : -1;
     if (n > 0 && n <= INT32_MAX) {
       std::snprintf(model->rom_size_text, sizeof model->rom_size_text, "%.2f MB (%ld Mbit)",

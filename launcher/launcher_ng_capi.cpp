@@ -1,6 +1,7 @@
 // recomp_launcher_run_window and its companions: one call is one window run.
 #include "launcher/launcher_ng_capi.h"
 
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_imgui.h"
@@ -69,6 +70,8 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   if (config && !config->settings_preloaded) launcher_settings_load(settings, config);
   launcher_model_init(model.get(), settings, config, rom_path);
   model->is_snes_host = config && equals_ignoring_case(config->system_name, "SUPER NINTENDO");
+  launcher_binds_load(model.get(), config ? config->settings_path : nullptr,
+                      config ? config->second_settings_path : nullptr);
   *snapshot = model->settings;
   launcher_boot_timing_mark("vk:model+binds_ready");
 

@@ -86,6 +86,9 @@ typedef struct RecompLauncherCSettings {
   /* An online match handed over by another process; unused by single-player
    * games but kept so the record layout is the same for every shell. */
   int32_t match[64];
+
+  /* Assist Tools / cheats switched on by the user (configurations that offer them). */
+  int32_t assist_enabled;
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */
@@ -331,6 +334,7 @@ typedef struct RecompLauncherCConfig {
   int32_t renderer_count;
   const char* const* language_labels;
   int32_t language_count;
+  const char* renderer_note; /* shown under the renderer choice */
 } RecompLauncherCConfig;
 
 /* Result codes of recomp_launcher_run_window. */

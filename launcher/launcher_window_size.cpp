@@ -1,6 +1,7 @@
 #include "launcher/launcher_window_size.h"
 
 #include "launcher/launcher_ng_capi.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <climits>
@@ -41,7 +42,8 @@ std::string launcher_window_size_path(const char* settings_path) {
 
 void launcher_window_size_read(const std::string& path, int* w, int* h) {
   int width = 0, height = 0;
-  if (FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+  // Only a regular file: a FIFO in its place must not hold up the window.
+  if (FILE* f = path.empty() ? nullptr : platform_open_regular_file(path, nullptr)) {
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
       if (std::strncmp(line, "logical_width=", 14) == 0) width = launcher_window_dimension(line + 14);
@@ -56,9 +58,9 @@ void launcher_window_size_read(const std::string& path, int* w, int* h) {
 
 bool launcher_window_size_write(const std::string& path, int w, int h) {
   if (path.empty() || w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  int n = std::fprintf(f, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", w, h);
-  bool ok = std::fclose(f) == 0 && n > 0;
-  return ok;
+  char text[128];
+  int n = std::snprintf(text, sizeof text,
+                        "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", w, h);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
+  return platform_write_file_atomic(path, text, static_cast<size_t>(n), nullptr);
 }

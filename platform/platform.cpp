@@ -24,6 +24,18 @@ bool platform_write_file_atomic(const std::string& path, const void* data, size_
   return s_driver->write_file_atomic(path, data, size, error);
 }
 
+std::FILE* platform_fopen(const std::string& path, const char* mode) {
+  return s_driver->open_file(path, mode ? mode : "rb");
+}
+
+std::FILE* platform_open_regular_file(const std::string& path, int* error) {
+  return s_driver->open_regular_file(path, error);
+}
+
+bool platform_file_identity(std::FILE* file, PlatformFileId* out) {
+  return file && out && s_driver->file_identity(file, out);
+}
+
 std::string platform_error_text(int error) { return s_driver->error_text(error); }
 std::string platform_env_get(const char* name) { return s_driver->env_get(name); }
 bool platform_env_set(const char* name, const char* value) {
@@ -57,3 +69,7 @@ void platform_process_close(PlatformProcess* process) {
 int64_t platform_process_id(const PlatformProcess* process) {
   return process ? s_driver->process_id(process) : -1;
 }
+int64_t platform_self_id() { return s_driver->self_id(); }
+
+std::string platform_user_cache_folder() { return s_driver->user_cache_folder(); }
+bool platform_local_time(int64_t t, std::tm* out) { return out && s_driver->local_time(t, out); }

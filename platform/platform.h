@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,15 +17,57 @@
 // Full path of the running executable; empty when the system will not say.
 std::string platform_exe_path();
 
-// The system's short, ASCII-only alias of `path`. False when the system has
-// none (Linux never has one; Windows may lack 8.3 names on some volumes).
+// An ASCII-only path that reaches the same folder as the absolute folder
+// `path`, so programs that cannot take other letters can still be given it.
+// An ASCII `path` is its own alias. Otherwise the system makes one: the
+// volume's short (8.3) name on Windows; on Linux a symbolic link with an
+// ASCII name in the user's runtime or cache folder, made on first use and
+// checked (ours, pointing at `path`, reaching the same folder) on every call.
+// False when no alias can be had (no short names on the volume, no private
+// folder to hold the link).
 bool platform_short_path(const std::string& path, std::string* out);
 
 // Replaces the file at `path` with `size` bytes so that a crash or a full disk
-// leaves either the old file or the new one, never a torn one. On failure the
-// old file is untouched, `*error` (when given) receives the system error number.
+// leaves either the old file or the new one, never a torn one. A symbolic link
+// is followed: its target is replaced and the link stays.
+//   - Refused (false, nothing changed): an existing target that is not a
+//     regular file (a folder gives EISDIR, a FIFO or device EINVAL), and a
+//     file the user made read-only (EACCES), even where its folder would let
+//     it be replaced.
+//   - A writable file in a folder that takes no new files is rewritten in
+//     place and flushed: not atomic, but saved.
+//   - The replacement keeps the old file's permissions; a new file gets the
+//     system's default permissions for new files (the umask is not read).
+//   - Temporary files that an earlier, interrupted save of the same file left
+//     beside it are removed.
+// On failure the old file is untouched and `*error` (when given) receives the
+// system error number.
 bool platform_write_file_atomic(const std::string& path, const void* data, size_t size,
                                 int* error);
+
+// Opens a file like std::fopen with `mode` ("wb", "ab", "rb", ...), except
+// that no program the launcher starts ever inherits it. Null on failure,
+// with errno set.
+std::FILE* platform_fopen(const std::string& path, const char* mode);
+
+// Opens `path` (UTF-8) for reading bytes only when it is a regular file (after
+// following links), without ever blocking: a FIFO, a device or a folder is
+// refused as if it were missing. Null on failure with the system error number
+// in `*error` (when given): EISDIR for a folder, EINVAL for anything else that
+// is not a regular file. The caller closes the stream with fclose.
+std::FILE* platform_open_regular_file(const std::string& path, int* error);
+
+// What tells one version of a file from another without reading it: the
+// file's volume and index there (inode), its size and its last-write time.
+struct PlatformFileId {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t mtime_ns = 0;  // nanoseconds since the Unix epoch
+};
+
+// The identity of an open file. False when the system will not say.
+bool platform_file_identity(std::FILE* file, PlatformFileId* out);
 
 // ---- Errors ----------------------------------------------------------------
 
@@ -37,6 +81,17 @@ std::string platform_env_get(const char* name);
 // Sets a variable for this process and the programs it starts; an empty value
 // removes it.
 bool platform_env_set(const char* name, const char* value);
+
+// The user's folder for files that can be made again (pictures made from the
+// user's ROM): $XDG_CACHE_HOME, else ~/.cache on Linux; LOCALAPPDATA on
+// Windows. Empty when the system names none.
+std::string platform_user_cache_folder();
+
+// ---- Time ------------------------------------------------------------------
+
+// The local calendar time of Unix seconds `t` in the system's time zone as it
+// is now (a changed TZ is taken into account). False when it cannot be told.
+bool platform_local_time(int64_t t, std::tm* out);
 
 // ---- User ------------------------------------------------------------------
 
@@ -61,10 +116,23 @@ struct PlatformSpawn {
   std::string cwd;                // empty: the launcher's current directory
   PlatformOutput output = PLATFORM_OUTPUT_INHERIT;
   std::string output_path;
-  // The child and everything it starts form one job: platform_process_kill
-  // ends them all, and so does the launcher's own exit.
+  // The child and everything it starts form one job (see below).
   bool job = false;
 };
+
+// A job holds the child's whole process tree, whatever its members do to
+// leave it (a new session or process group, forking twice):
+//  - platform_process_kill ends every process of the tree;
+//  - once the child itself has ended, its piped output ends shortly after,
+//    even when something it started still holds the pipe: what is already
+//    in the pipe is read until the pipe is quiet for 100 ms, and for at most
+//    1 s after the child's end;
+//  - platform_process_wait returns once the child has ended, and ends
+//    whatever of the tree is left before it returns;
+//  - the launcher's end, however it comes (a crash or SIGKILL included),
+//    ends every tree it still holds.
+// Every child, job or not, inherits no descriptor or handle of the launcher
+// but its standard input, output and error.
 
 struct PlatformProcess;
 
@@ -77,6 +145,7 @@ int64_t platform_process_read(PlatformProcess* process, void* buffer, size_t siz
 
 // Waits without time limit for the child to end. Its exit code goes to
 // `*exit_code`; a child ended by a signal reports 128 + the signal number.
+// For a job, what the child left running is ended before this returns.
 bool platform_process_wait(PlatformProcess* process, int* exit_code);
 
 // Ends the child and, for a job, everything it started. Safe to call from
@@ -88,3 +157,7 @@ void platform_process_close(PlatformProcess* process);
 
 // Process id of the child, for diagnostics and tests.
 int64_t platform_process_id(const PlatformProcess* process);
+
+// Process id of the launcher itself (what a helper that waits for it to end
+// is given).
+int64_t platform_self_id();

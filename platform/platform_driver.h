@@ -7,6 +7,9 @@ struct PlatformDriver {
   std::string (*exe_path)();
   bool (*short_path)(const std::string& path, std::string* out);
   bool (*write_file_atomic)(const std::string& path, const void* data, size_t size, int* error);
+  std::FILE* (*open_file)(const std::string& path, const char* mode);
+  std::FILE* (*open_regular_file)(const std::string& path, int* error);
+  bool (*file_identity)(std::FILE* file, PlatformFileId* out);
   std::string (*error_text)(int error);
   std::string (*env_get)(const char* name);
   bool (*env_set)(const char* name, const char* value);
@@ -18,6 +21,9 @@ struct PlatformDriver {
   void (*process_kill)(PlatformProcess* process);
   void (*process_close)(PlatformProcess* process);
   int64_t (*process_id)(const PlatformProcess* process);
+  int64_t (*self_id)();
+  std::string (*user_cache_folder)();
+  bool (*local_time)(int64_t t, std::tm* out);
 };
 
 // The running system's table.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds one configuration of the project: scripts/build.sh [release|asan]
+# Builds one configuration of the project: scripts/build.sh [release|asan|fuzz]
 # release: RelWithDebInfo in build/release; asan: the project's code with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build/asan.
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/asan; fuzz: the
+# libFuzzer targets of tests/fuzz, built with clang, in build/fuzz.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_SANITIZE=ON -DLNG_BUILD_BENCH=OFF) ;;
-  *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
+  fuzz) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "usage: $0 [release|asan|fuzz]" >&2; exit 2 ;;
 esac
 dir="$root/build/$kind"
 # ccache, when the machine has it, shares objects between clones and work trees.

@@ -21,6 +21,10 @@ PACKAGES=(
   debian-archive-keyring
   # Libraries for tests, benchmarks and the project's own code.
   googletest libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libssl-dev zlib1g-dev
+  # Picture decoders made for untrusted input.
+  libpng-dev libjpeg62-turbo-dev
+  # libFuzzer and the sanitizers for the fuzz targets.
+  clang libclang-rt-dev
   # Headless X server for GUI tests.
   xvfb xauth
   # Mesa GL/GLES/EGL headers and the software (llvmpipe) drivers used under Xvfb.

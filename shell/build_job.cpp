@@ -10,6 +10,8 @@ namespace velm {
 
 namespace {
 constexpr size_t kReadChunk = 64 * 1024;
+// How long the window waits for the lock before it shows the last copy.
+constexpr auto kSnapshotPatience = std::chrono::milliseconds(4);
 }  // namespace
 
 namespace {
@@ -28,6 +30,8 @@ std::string utf8(const fs::path& path) {
 const char kBuildStoppedNote[] = "Stopped. Set Up carries on from where it got to.";
 const char kBuildSilentError[] =
     "LarkmoorBuild stopped without saying why. The last thing it printed is below";
+const char kBuildSilentEmptyError[] = "LarkmoorBuild stopped without saying why, and it printed nothing that explains it";
+const char kBuildNoGameError[] = "LarkmoorBuild said it was done, but the game isn't at ";
 
 std::vector<std::string> pack_arguments(const Layout& layout) {
   return {utf8(layout.build_tool), "pack", "--pack", utf8(layout.pack_dir)};
@@ -51,9 +55,18 @@ std::string start_error(int error, const std::string& tool_path) {
   return "can't start " + tool_path;
 }
 
-BuildJob::~BuildJob() {
+BuildJob::~BuildJob() { stop(); }
+
+void BuildJob::stop() {
   cancel_run();
   if (worker.joinable()) worker.join();
+}
+
+int BuildJob::state() {
+  std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  if (lock_briefly(lock)) return status.state;
+  std::lock_guard<std::mutex> guard(last_lock_);
+  return last_.state;
 }
 
 void BuildJob::start(const Layout& layout, const std::string& rom) {
@@ -66,6 +79,9 @@ void BuildJob::start(const Layout& layout, const std::string& rom) {
     status.step = "Starting";
     started = std::chrono::steady_clock::now();
     compile_started = started;
+    std::lock_guard<std::mutex> last_guard(last_lock_);
+    last_ = status;
+    has_last_ = true;
   }
   cancel.exchange(false);
   running.exchange(true);
@@ -89,22 +105,62 @@ void BuildJob::cancel_run() {
   if (process_) platform_process_kill(process_);
 }
 
+bool BuildJob::lock_briefly(std::unique_lock<std::mutex>& lock) {
+  if (lock.try_lock()) return true;
+  {
+    std::lock_guard<std::mutex> guard(last_lock_);
+    if (!has_last_) {
+      lock.lock();  // nothing to show instead
+      return true;
+    }
+  }
+  auto until = std::chrono::steady_clock::now() + kSnapshotPatience;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (lock.try_lock()) return true;
+  }
+  return false;
+}
+
 BuildStatus BuildJob::snapshot() {
-  std::lock_guard<std::mutex> guard(mutex);
+  std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  if (!lock_briefly(lock)) {
+    // The worker has held the lock for a while, most likely having lost the
+    // CPU with it on a busy machine: show the last copy rather than wait.
+    std::lock_guard<std::mutex> guard(last_lock_);
+    BuildStatus copy = last_;
+    if (copy.state == kBuildRunning) {
+      copy.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    return copy;
+  }
   BuildStatus copy = status;
   if (copy.state == kBuildRunning) {
     fill_times(copy, started, compile_started, std::chrono::steady_clock::now(), progress.step,
                progress.compile_fraction);
   }
+  lock.unlock();
+  std::lock_guard<std::mutex> guard(last_lock_);
+  last_ = copy;
+  has_last_ = true;
   return copy;
 }
+
+namespace {
+
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
 
 void BuildJob::run(Layout layout, std::string rom) {
   std::error_code ec;
   fs::create_directories(layout.build_dir / "logs", ec);
-  // A log that cannot be opened is not worth failing the build for; the
-  // stream then just drops what it is given.
-  std::ofstream log(layout.build_dir / "logs" / "setup.log", std::ios::binary | std::ios::trunc);
+  // A log that cannot be opened is not worth failing the build for; the run
+  // then goes on without one.
+  std::FILE* log = platform_fopen((layout.build_dir / "logs" / "setup.log").string(), "wb");
   {
     std::lock_guard<std::mutex> guard(mutex);
     progress = BuildProgress();
@@ -113,29 +169,35 @@ void BuildJob::run(Layout layout, std::string rom) {
 
   bool ok = tool(pack_arguments(layout), true, log);
   if (ok) ok = tool(build_arguments(layout, rom), false, log);
+  // A tool that says it succeeded without making the game has not.
+  bool game_missing = ok && !cancel.load() && !is_file(layout.game_exe);
 
   {
     std::lock_guard<std::mutex> guard(mutex);
     if (cancel.load()) {
       status.state = kBuildIdle;
       status.note = kBuildStoppedNote;
-    } else if (ok) {
+    } else if (ok && !game_missing) {
       status.state = kBuildDone;
       status.progress = 1.0f;
     } else {
       status.state = kBuildFailed;
-      // With an "[error] " line the "[log] " lines explain it; without one
-      // the last unrecognised output is all there is.
-      if (status.error.empty()) {
-        status.error = kBuildSilentError;
+      if (game_missing) {
+        status.error = kBuildNoGameError + layout.game_exe.string();
+        status.log.clear();
+      } else if (status.error.empty()) {
+        // With an "[error] " line the "[log] " lines explain it; without one
+        // the last unrecognised output is all there is.
+        status.error = progress.tail.empty() ? kBuildSilentEmptyError : kBuildSilentError;
         status.log = progress.tail;
       }
     }
     running.exchange(false);
   }
+  if (log) std::fclose(log);
 }
 
-bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::ofstream& log) {
+bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log) {
   if (cancel.load()) return false;
   {
     std::lock_guard<std::mutex> guard(mutex);
@@ -191,8 +253,10 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
   std::vector<char> buffer(kReadChunk);
   int64_t n;
   while ((n = platform_process_read(process, buffer.data(), buffer.size())) > 0) {
-    log.write(buffer.data(), std::streamsize(n));
-    log.flush();
+    if (log) {
+      std::fwrite(buffer.data(), 1, size_t(n), log);
+      std::fflush(log);
+    }
     lock.lock();
     splitter.feed(buffer.data(), size_t(n), handle);
     lock.unlock();

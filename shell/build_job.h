@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,8 +24,13 @@ namespace velm {
 
 // Shown after a cancel; the tool resumes an interrupted build by itself.
 extern const char kBuildStoppedNote[];
-// The error when the tool failed without an "[error] " line.
+// The error when the tool failed without an "[error] " line, with the last
+// plain lines it printed to show; and when it printed none.
 extern const char kBuildSilentError[];
+extern const char kBuildSilentEmptyError[];
+// The error when the tool reported success but the game is not there;
+// followed by the game's path.
+extern const char kBuildNoGameError[];
 
 class BuildJob {
  public:
@@ -43,12 +48,20 @@ class BuildJob {
   // kBuildStoppedNote.
   void cancel_run();
   // A copy of the status taken under the lock; for a Running state with
-  // `elapsed` and `eta` filled in. Never blocks for long.
+  // `elapsed` and `eta` filled in. Never waits more than a few milliseconds
+  // for the lock: past that it returns the last copy it made, with a fresh
+  // `elapsed`, so a worker that loses the CPU while holding the lock cannot
+  // stall a frame.
   BuildStatus snapshot();
+  // Just the state, the same way: cheap enough for every frame.
+  int state();
+  // Cancels a run that is still going and waits for its worker; the status
+  // keeps how the run ended.
+  void stop();
 
   // Worker thread: the whole run, one tool call, one output line.
   void run(Layout layout, std::string rom);
-  bool tool(const std::vector<std::string>& args, bool pack_phase, std::ofstream& log);
+  bool tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log);
   void take(std::string_view line);
 
   std::mutex mutex;        // guards status, progress and compile_started
@@ -65,6 +78,16 @@ class BuildJob {
   // process group. Its own lock: the cancel never waits for `mutex`.
   std::mutex process_lock_;
   PlatformProcess* process_ = nullptr;
+
+  // The last copy snapshot() made (or the status of the last start), for
+  // when the lock stays busy; its own lock, never held for long.
+  std::mutex last_lock_;
+  BuildStatus last_;
+  bool has_last_ = false;
+
+  // Takes `lock` when the worker lets go of it within a few milliseconds
+  // (at once when there is no copy to show instead).
+  bool lock_briefly(std::unique_lock<std::mutex>& lock);
 
   // take() with `mutex` already held.
   void take_locked(std::string_view line, SourceSizes* scanned);

@@ -6,8 +6,7 @@
 #include <SDL3/SDL_scancode.h>
 #include <SDL3/SDL_keyboard.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <charconv>
 
 namespace velm {
 
@@ -41,10 +40,29 @@ int button_index(const std::string& name) {
   return -1;
 }
 
+// SDL's name for a scancode, "None" when it has none or when the name would
+// read back as another key (several scancodes share a name: 158, Return2, is
+// named "Return", which reads as 40).
 std::string key_name(uint32_t code) {
   if (code == 0 || code >= SDL_SCANCODE_COUNT) return "None";
   const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
-  return name && *name ? name : "None";
+  if (!name || !*name) return "None";
+  if (static_cast<uint32_t>(SDL_GetScancodeFromName(name)) != code) return "None";
+  return name;
+}
+
+uint32_t key_code(const std::string& name) {
+  uint32_t code = static_cast<uint32_t>(SDL_GetScancodeFromName(name.c_str()));
+  return key_name(code) == "None" ? 0 : code;
+}
+
+// "button" followed by plain decimal digits; anything else (a sign, blanks,
+// a number too large) gives 0.
+uint32_t button_code(std::string_view digits) {
+  uint32_t number = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (ec != std::errc() || end != digits.data() + digits.size() || number >= kFirstAxisCode) return 0;
+  return number + 1;
 }
 
 // "up      = Up": names padded to eight columns.
@@ -71,13 +89,17 @@ std::string pad_token(uint32_t code) {
   return "None";
 }
 
+// Every code read must write back as the same token, so a number that would
+// turn into another control ("button99" is the axis leftx-, "button3" is y)
+// leaves the button unbound instead.
 uint32_t pad_code(const std::string& token) {
   std::string value = to_lower(token);
   for (uint32_t i = 0; i < 15; ++i) {
     if (value == kPadButtons[i]) return i + 1;
   }
   if (value.size() > 6 && value.compare(0, 6, "button") == 0) {
-    return static_cast<uint32_t>(1 + std::atoi(value.c_str() + 6));
+    uint32_t code = button_code(std::string_view(value).substr(6));
+    return code != 0 && pad_token(code) == value ? code : 0;
   }
   if (value.size() >= 2 && (value.back() == '+' || value.back() == '-')) {
     std::string axis = value.substr(0, value.size() - 1);
@@ -88,12 +110,12 @@ uint32_t pad_code(const std::string& token) {
   return 0;
 }
 
-Controls read_controls(const std::filesystem::path& path) {
+namespace {
+
+Controls controls_from_lines(const std::vector<std::string>& lines) {
   Controls controls = default_controls();
-  std::ifstream in(path, std::ios::binary);
-  std::string raw, section;
-  while (in && std::getline(in, raw)) {
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  std::string section;
+  for (const std::string& raw : lines) {
     std::string_view line = trim(raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
@@ -106,13 +128,19 @@ Controls read_controls(const std::filesystem::path& path) {
     if (button < 0) continue;
     std::string value(trim(line.substr(eq + 1)));
     if (section == "[player1]") {
-      controls.keys[button] = SDL_GetScancodeFromName(value.c_str());
+      controls.keys[button] = key_code(value);
     } else if (section == "[pad1]") {
       controls.pads[button] = pad_code(value);
     }
   }
   return controls;
 }
+
+}  // namespace
+
+Controls read_controls(const std::filesystem::path& path) { return controls_from_lines(read_lines(path)); }
+
+Controls read_controls_text(std::string_view bytes) { return controls_from_lines(split_lines(bytes)); }
 
 std::string controls_text(const Controls& controls) {
   std::string text = kHeader;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velm {
 
@@ -30,6 +32,8 @@ uint32_t pad_code(const std::string& token);
 
 // The defaults overridden by what the file sets; a missing file gives defaults.
 Controls read_controls(const std::filesystem::path& path);
+// The same from the file's bytes.
+Controls read_controls_text(std::string_view bytes);
 // The whole file's text for `controls`.
 std::string controls_text(const Controls& controls);
 // Replaces the file; false when it could not be written (the old one stays).

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 
 namespace larkbuild {
@@ -21,6 +21,19 @@ void append_code_point(std::u16string& out, char32_t c) {
 }
 
 }  // namespace
+
+const char kCutMark[] = "\xE2\x80\xA6";
+
+std::string LineSplitter::shortened(std::string_view line) {
+  size_t n = std::min(line.size(), kMaxLineBytes);
+  // Back to the first byte of a character, so the mark never follows half of one.
+  if (n < line.size()) {
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+  }
+  std::string out(line.substr(0, n));
+  out += kCutMark;
+  return out;
+}
 
 std::u16string widen(const std::string& utf8) {
   std::u16string out;
@@ -114,11 +127,13 @@ std::u16string command_line(const std::vector<std::string>& args) {
 
 int run_process_lines(const std::vector<std::string>& args, const std::string& log_path,
                       const std::function<void(const std::string&)>& on_line) {
-  std::ofstream log(log_path, std::ios::binary | std::ios::trunc);
+  std::FILE* log = platform_fopen(log_path, "wb");
 
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;
+  // Whatever the tool starts ends with it, and when the launcher ends.
+  spawn.job = true;
   // Standard input is the null device here rather than the launcher's own:
   // none of the tools run this way reads it.
   PlatformProcess* process = nullptr;
@@ -132,7 +147,10 @@ int run_process_lines(const std::vector<std::string>& args, const std::string& l
     int error = 0;
     process = platform_process_start(spawn, &error);
   }
-  if (!process) return -1;
+  if (!process) {
+    if (log) std::fclose(log);
+    return -1;
+  }
 
   LineSplitter splitter;
   auto deliver = [&](std::string_view line) {
@@ -141,12 +159,13 @@ int run_process_lines(const std::vector<std::string>& args, const std::string& l
   char buffer[4096];
   int64_t n;
   while ((n = platform_process_read(process, buffer, sizeof buffer)) > 0) {
-    log.write(buffer, std::streamsize(n));
+    if (log) std::fwrite(buffer, 1, size_t(n), log);
     splitter.feed(buffer, size_t(n), deliver);
   }
   int exit_code = 1;
   if (!platform_process_wait(process, &exit_code)) exit_code = 1;
   platform_process_close(process);
+  if (log) std::fclose(log);
   splitter.finish(deliver);
   return exit_code;
 }

@@ -3,6 +3,7 @@
 // cut into lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -25,9 +26,15 @@ std::u16string quote_arg(const std::u16string& arg);
 // argument vector is passed as it is and this serves the record.
 std::u16string command_line(const std::vector<std::string>& args);
 
+// The most bytes of one line that are handed on; a longer line is cut to
+// this (at a character boundary) and ends in kCutMark. Only what is kept of
+// a line is bounded this way: the logs still receive every byte.
+constexpr size_t kMaxLineBytes = 4096;
+extern const char kCutMark[];
+
 // Cuts a byte stream that arrives in chunks into lines. A line ends at "\n"
 // or "\r", so CR LF ends one line; empty lines are skipped. A line split
-// across chunks is carried over to the next one.
+// across chunks is carried over to the next one, up to kMaxLineBytes of it.
 class LineSplitter {
  public:
   // Calls on_line(std::string_view) for each complete, non-empty line. The
@@ -45,15 +52,16 @@ class LineSplitter {
       if (!cr || cr < p) cr = find(p, end, '\r');
       const char* cut = lf < cr ? lf : cr;
       if (cut == end) {
-        partial_.append(p, end);
+        keep(p, end);
         return;
       }
-      if (partial_.empty()) {
-        if (cut > p) on_line(std::string_view(p, size_t(cut - p)));
+      if (partial_.empty() && !cut_) {
+        if (cut > p) deliver(std::string_view(p, size_t(cut - p)), on_line);
       } else {
-        partial_.append(p, cut);
-        on_line(std::string_view(partial_));
+        keep(p, cut);
+        deliver(std::string_view(partial_), on_line);
         partial_.clear();
+        cut_ = false;
       }
       p = cut + 1;
     }
@@ -65,8 +73,12 @@ class LineSplitter {
     if (partial_.empty()) return;
     std::string last;
     last.swap(partial_);
-    on_line(std::string_view(last));
+    deliver(std::string_view(last), on_line);
+    cut_ = false;
   }
+
+  // `line` cut to kMaxLineBytes at a character boundary, with kCutMark.
+  static std::string shortened(std::string_view line);
 
  private:
   static const char* find(const char* p, const char* end, char c) {
@@ -74,10 +86,33 @@ class LineSplitter {
     return hit ? static_cast<const char*>(hit) : end;
   }
 
-  std::string partial_;
+  // Carries a piece of the current line over, as much as the limit allows.
+  void keep(const char* p, const char* end) {
+    size_t n = size_t(end - p);
+    size_t room = kMaxLineBytes + 1 - std::min(partial_.size(), kMaxLineBytes + 1);
+    if (n > room) {
+      n = room;
+      cut_ = true;
+    }
+    partial_.append(p, n);
+  }
+
+  template <typename OnLine>
+  void deliver(std::string_view line, OnLine& on_line) {
+    if (line.size() <= kMaxLineBytes && !cut_) {
+      on_line(line);
+    } else {
+      std::string kept = shortened(line);
+      on_line(std::string_view(kept));
+    }
+  }
+
+  std::string partial_;  // at most kMaxLineBytes + 1 bytes
+  bool cut_ = false;     // the current line had more than partial_ holds
 };
 
-// Runs a program without a window, its standard output and error on one pipe.
+// Runs a program without a window, as a job (it and everything it starts end
+// with the launcher), its standard output and error on one pipe.
 // Every byte goes to the file `log_path` (created or truncated; the run goes
 // on without it when it cannot be opened) and each non-empty output line to
 // `on_line`. Returns the exit code, or -1 when the program could not start.

@@ -10,11 +10,16 @@
 #include "launcher/launcher_ng_capi.h"
 #include "shell/controls.h"
 #include "shell/ds_config.h"
+#include "shell/branding.h"
 #include "shell/game_launch.h"
+#include "shell/game_options.h"
 #include "shell/layout.h"
+#include "shell/saves.h"
 #include "shell/settings_file.h"
 #include "shell/setup_page.h"
 #include "shell/startup.h"
+#include "shell/town_card.h"
+#include "shell/update.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,10 +38,14 @@ const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 
 int finish_after_window(const velm::Layout& layout, int result,
                         const RecompLauncherCSettings& record, const char* chosen,
-                        const std::string& start_rom) {
+                        const std::string& start_rom, const velm::GameOptions& options) {
+  // A build still running ends with the window; one that ended as the
+  // window closed still counts.
+  if (layout.setup_enabled) velm::setup::finish_with_window();
   velm::SettingsFile settings;
   settings.load(kSettingsPath);  // the file as it is now, not as it was at start
   velm::store_window_choices(settings, record);
+  options.store(settings);
   if (!velm::write_controls(kControlsPath, velm::controls_from_settings(record))) {
     platform_message_box("Your controls couldn't be saved to keybinds.ini.");
   }
@@ -46,7 +55,6 @@ int finish_after_window(const velm::Layout& layout, int result,
     platform_message_box("Your settings couldn't be saved to settings.toml.");
   }
   if (result == 1) return 0;
-  // The build may have finished while the window was open.
   if (layout.setup_enabled && !velm::setup::page().built) {
     platform_message_box(
         "The game hasn't been built yet. Open the launcher again and press Set Up.");
@@ -57,7 +65,19 @@ int finish_after_window(const velm::Layout& layout, int result,
 
 // ---- window ------------------------------------------------------------------
 
+// The ROM's box art and title, the save card, the Saves page and the
+// background picture, for the window to find. `box_art` keeps the path that
+// the configuration points at.
+void publish_saves_and_branding(const std::string& rom, std::string* box_art) {
+  *box_art = velm::publish_rom_branding(rom);
+  velm::set_town_card(velm::saves::kSavePath);
+  velm_saves_page = velm::saves::draw;
+  velm::publish_background();
+}
+
 int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
+  velm::ModSession mods;
+  velm::start_mod_session(&mods, settings, "mods");
   velm::Controls controls = velm::read_controls(kControlsPath);
   if (!velm::path_exists(kControlsPath)) velm::write_controls(kControlsPath, controls);
   platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
@@ -68,16 +88,23 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   velm::fill_default_settings(record, &defaults);
   std::string rom = settings.get("launcher", "rom", velm::kDefaultRom);
 
+  std::string box_art;
+  publish_saves_and_branding(rom, &box_art);
+
   RecompLauncherCConfig config{};
-  velm::fill_ds_config(&config, &defaults, nullptr, nullptr);
+  velm::fill_ds_config(&config, &defaults, &mods.table, box_art.empty() ? nullptr : box_art.c_str());
   if (layout.setup_enabled) {
     velm_setup_needed = velm::setup::needed;
     velm_setup_page = velm::setup::draw;
   }
+  if (layout.installed) {
+    velm::update::start_check(layout, velm::kLauncherVersion);
+    velm_header_extra = velm::update::draw_header;
+  }
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),
                                           chosen, sizeof chosen);
-  return finish_after_window(layout, result, record, chosen, rom);
+  return finish_after_window(layout, result, record, chosen, rom, mods.options);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -101,14 +100,10 @@ std::optional<size_t> insertion_point(const std::vector<std::string>& lines, std
 }  // namespace
 
 void SettingsFile::load(const std::filesystem::path& path) {
-  lines_.clear();
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(line);
-  }
+  lines_ = read_lines(path);
 }
+
+void SettingsFile::load_text(std::string_view bytes) { lines_ = split_lines(bytes); }
 
 bool SettingsFile::find(std::string_view section, std::string_view key, size_t* index) const {
   std::string_view current;
@@ -189,6 +184,10 @@ std::string SettingsFile::serialize() const {
     out += '\n';
   }
   return out;
+}
+
+std::string toml_line_value(std::string_view after_equals) {
+  return unquote(trim(after_equals.substr(0, value_end(after_equals, 0))));
 }
 
 }  // namespace velm

@@ -21,6 +21,8 @@ class SettingsFile {
   // Replaces the held lines with the file's lines, split at "\n" with one
   // trailing "\r" removed. A file that cannot be read leaves no lines.
   void load(const std::filesystem::path& path);
+  // The same from the file's bytes.
+  void load_text(std::string_view bytes);
 
   // Index of the first line holding `key` in a section named `section`.
   // `index` may be null.
@@ -53,5 +55,10 @@ class SettingsFile {
 
   std::vector<std::string> lines_;
 };
+
+// The value of a `key = value` line from the text after its first "=": up to
+// a "#" outside double quotes, trimmed, and unquoted when double-quoted, by
+// the same rules as SettingsFile::get.
+std::string toml_line_value(std::string_view after_equals);
 
 }  // namespace velm

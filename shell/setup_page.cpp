@@ -7,14 +7,19 @@
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_model.h"
 #include "platform/platform.h"
+#include "shell/branding.h"
 
 #include "imgui.h"
 
 #include <SDL3/SDL_misc.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace velm::setup {
 
@@ -40,6 +45,12 @@ void colored_wrapped(int role, const std::string& text) {
 
 void apply_chosen_rom(const char* path) {
   velm_ui_set_rom(path);
+  // A path the launcher could not take (too long) is not a wrong ROM: the
+  // model says why it refused it.
+  if (std::strcmp(velm_ui_rom(), path) != 0 && g_velm_model && g_velm_model->status_text[0]) {
+    page().rom_error = g_velm_model->status_text;
+    return;
+  }
   page().rom_error = velm_ui_rom_ok() ? "" : kWrongRomMessage;
 }
 
@@ -55,14 +66,36 @@ void open_logs_folder(const Layout& layout) {
   if (!ec) SDL_OpenURL(logs.string().c_str());
 }
 
+// Wrapped text that takes at most `max_lines` lines of the page; a longer
+// text scrolls in a box of that height, so nothing the tool printed can push
+// the page's buttons out of reach.
+void wrapped_at_most(const char* id, int role, const std::string& text, int max_lines) {
+  float width = ImGui::GetContentRegionAvail().x;
+  float line = ImGui::GetTextLineHeightWithSpacing();
+  float height = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size(), false, width).y;
+  if (height <= line * float(max_lines)) {
+    colored_wrapped(role, text);
+    return;
+  }
+  ImGui::BeginChild(id, ImVec2(0, line * float(max_lines)), ImGuiChildFlags_None);
+  colored_wrapped(role, text);
+  ImGui::EndChild();
+}
+
 void draw_failure(const BuildStatus& s) {
-  colored_wrapped(3, "Setup stopped: " + s.error + ".");
+  wrapped_at_most("velm_setup_error", 3, "Setup stopped: " + s.error + ".", 4);
   if (s.log.empty()) return;
   ImGui::Dummy(ImVec2(0, 4));
   ImGui::BeginChild("velm_setup_log", ImVec2(0, 140), ImGuiChildFlags_Borders, ImGuiWindowFlags_HorizontalScrollbar);
   ImGui::PushStyleColor(ImGuiCol_Text, velm_ui_color(1));
-  for (const std::string& line : s.log) ImGui::Text("%s", line.c_str());
+  for (const std::string& line : s.log) ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
   ImGui::PopStyleColor();
+  // The box opens on the newest line, which is the one that tells most.
+  static std::vector<std::string> s_shown;
+  if (s_shown != s.log) {
+    s_shown = s.log;
+    ImGui::SetScrollHereY(1.0f);
+  }
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 8));
 }
@@ -92,7 +125,24 @@ SetupPage& page() {
   return s_page;
 }
 
+void take_result() {
+  SetupPage& p = page();
+  if (p.built || !p.layout.setup_enabled || p.job.state() != kBuildDone) return;
+  write_built_marker(p.layout, p.version);
+  p.built = true;
+  // The game's own art replaces the stock pictures once it is built.
+  show_rom_art(velm_ui_rom());
+}
+
+void finish_with_window() {
+  page().job.stop();
+  take_result();
+}
+
 bool needed() {
+  // Polled every frame whatever the window shows, so a build that ends
+  // while another page is on screen is still taken.
+  take_result();
   const SetupPage& p = page();
   return p.layout.setup_enabled && !p.built;
 }
@@ -171,7 +221,7 @@ void draw_running(const BuildStatus& s) {
   ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme_color(g_th->accent));
   ImGui::ProgressBar(s.progress, ImVec2(-1, 0), percent);
   ImGui::PopStyleColor();
-  muted_wrapped(running_line(s).c_str());
+  wrapped_at_most("velm_setup_running_line", 1, running_line(s), 3);
   ImGui::Dummy(ImVec2(0, 8));
   if (ImGui::Button(tr("Cancel"), ImVec2(140, 34)) && page().job.running.load()) page().job.cancel_run();
   ImGui::SameLine();
@@ -180,11 +230,8 @@ void draw_running(const BuildStatus& s) {
 
 void draw() {
   SetupPage& p = page();
+  take_result();
   BuildStatus s = p.job.snapshot();
-  if (s.state == kBuildDone && !p.built) {
-    write_built_marker(p.layout, p.version);
-    p.built = true;
-  }
   if (s.state == kBuildRunning) launcher_request_redraw();  // the bar moves without input
   bool rom_ok = velm_ui_rom_ok();
   bool compiler_ready = path_exists(p.layout.pack_dir / "pack.txt");

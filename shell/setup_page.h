@@ -20,7 +20,14 @@ struct SetupPage {
 SetupPage& page();
 
 // True while the game still has to be built; the window shows this page then.
+// Takes a finished build's result first (take_result).
 bool needed();
+// When the build has ended Done and that is not yet recorded: writes
+// built.txt and marks the game built. Window thread.
+void take_result();
+// After the window has closed: cancels a build that is still running (with
+// everything the tool started), waits for it, and takes its result.
+void finish_with_window();
 // Draws the whole page (window thread).
 void draw();
 // Opens the ROM picker and applies the choice.

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/platform.h"
+#include "shell/text_util.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,12 @@ const char kDefaultRom[] = "velm.nds";
 namespace {
 
 const char* const kFullscreen[] = {"off", "borderless", "exclusive"};
+
+// The settings page offers window scales 1x to 6x.
+constexpr int kMaxWindowScale = 6;
+constexpr int kDefaultWindowScale = 2;
+constexpr int kDefaultVolume = 100;
+constexpr int kDefaultDeadzone = 15;
 
 }  // namespace
 
@@ -48,7 +55,10 @@ void fill_initial_settings(const SettingsFile& settings, const Controls& control
   std::string fullscreen = settings.get("display", "fullscreen", "off");
   record->fullscreen = fullscreen == "borderless" ? 1 : fullscreen == "exclusive" ? 2 : 0;
   record->enable_audio = 1;
-  record->volume = 100;
+  record->volume = std::clamp(settings.get_int("audio", "volume", kDefaultVolume), 0, 100);
+  record->window_scale = std::clamp(settings.get_int("display", "window_scale", kDefaultWindowScale), 1, kMaxWindowScale);
+  record->linear_filtering = settings.get_bool("graphics", "linear_filtering", false) ? 1 : 0;
+  record->deadzone[0] = std::clamp(settings.get_int("input", "deadzone", kDefaultDeadzone), 0, 100);
   record->source[0] = 1;  // keyboard
   record->skip_launcher = 0;
   record->screen_layout = settings.get("display", "screen_layout", "stacked") == "separate" ? 1 : 0;
@@ -65,6 +75,10 @@ void fill_default_settings(const RecompLauncherCSettings& settings,
   defaults->resolution = 3;
   defaults->fullscreen = 0;
   defaults->screen_layout = 0;
+  defaults->window_scale = kDefaultWindowScale;
+  defaults->linear_filtering = 0;
+  defaults->volume = kDefaultVolume;
+  defaults->deadzone[0] = kDefaultDeadzone;
   Controls factory = default_controls();
   for (int i = 0; i < kDsButtonCount; ++i) {
     defaults->key_binds[0][i] = static_cast<int32_t>(factory.keys[i]);
@@ -94,10 +108,18 @@ void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings&
   settings.set("display", "screen_layout",
                SettingsFile::text(record.screen_layout == 1 ? "separate" : "stacked"));
   settings.set("launcher", "skip", record.skip_launcher ? "true" : "false");
+  settings.set("display", "window_scale", std::to_string(std::clamp(record.window_scale, 1, kMaxWindowScale)));
+  settings.set("graphics", "linear_filtering", record.linear_filtering ? "true" : "false");
+  settings.set("audio", "volume", std::to_string(std::clamp(record.volume, 0, 100)));
+  settings.set("input", "deadzone", std::to_string(std::clamp(record.deadzone[0], 0, 100)));
 }
 
 void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {
-  if (window_result != 1) settings.set("launcher", "rom", SettingsFile::text(rom));
+  if (window_result == 1) return;
+  // A line break in the name would start new lines of the file; the window
+  // refuses such a file when it is chosen, and nothing else may write one.
+  if (has_control_chars(rom)) return;
+  settings.set("launcher", "rom", SettingsFile::text(rom));
 }
 
 bool save_settings_file(const std::filesystem::path& path, const SettingsFile& settings) {

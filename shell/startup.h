@@ -48,7 +48,8 @@ std::string chosen_rom(const char* buffer, const std::string& start_rom);
 
 // Writes the window's display and skip choices into the settings file.
 void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings& record);
-// Remembers the chosen ROM, except after Quit (`window_result` 1).
+// Remembers the chosen ROM, except after Quit (`window_result` 1) and except
+// a path with control characters, which is never written.
 void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom);
 
 // Replaces settings.toml with the held lines; false when it could not be written.

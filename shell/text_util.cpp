@@ -1,5 +1,9 @@
 #include "shell/text_util.h"
 
+#include "platform/platform.h"
+
+#include <cstdio>
+
 namespace velm {
 
 std::string_view trim(std::string_view s) {
@@ -15,6 +19,38 @@ std::string to_lower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& path) {
+  std::FILE* f = platform_open_regular_file(path.string(), nullptr);
+  if (!f) return {};
+  std::string all;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) all.append(buffer, n);
+  std::fclose(f);
+  return split_lines(all);
+}
+
+std::vector<std::string> split_lines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string line(bytes.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool has_control_chars(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c < 32 || c == 127) return true;
+  }
+  return false;
 }
 
 }  // namespace velm

@@ -1,16 +1,28 @@
-// Atomic file replacement: write a temporary file beside the target, flush it
-// to disk, then rename it over the target.
+// Files: atomic replacement, reading only regular files.
+//
+// A replacement is written to a temporary file beside the target, flushed to
+// disk and renamed over it. The temporary file is locked while it is written,
+// so a later save can tell a crashed writer's leftover (no lock) from a
+// writer still at work, and removes only the former.
 #include "platform/linux/platform_linux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr char kTempMark[] = ".lng-tmp-";
 
 // A symbolic link keeps pointing where the user put it: write its target.
 std::string resolve_link(const std::string& path) {
@@ -29,6 +41,11 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string name_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool write_all(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -43,26 +60,109 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
-// Keep the old file's permissions; a new file gets the usual 0666 less umask.
-mode_t mode_for(const std::string& target) {
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Read-only for the user: no write permission for us, or no write bit at all
+// (the check that still means something for root, who may write anything).
+bool user_made_read_only(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-}  // namespace
+// Removes temporaries of `name` in `folder` that no writer holds any more.
+void remove_stale_temps(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = name + kTempMark;
+  while (dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    std::string path = folder + "/" + entry->d_name;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
 
-bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
-  std::string target = resolve_link(path);
-  std::string temp = target + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+// Creates a fresh, locked temporary file beside `target`. The mode 0666 lets
+// the system apply the user's umask and the folder's default ACL, so nothing
+// here has to read (or change) the process-wide umask.
+int create_temp(const std::string& target, std::string* temp) {
+  static std::atomic<unsigned> s_counter{0};
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(getpid()) << 32) ^
+                              (s_counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    std::string suffix;
+    for (int i = 0; i < 6; ++i, seed /= 36) suffix += kAlphabet[seed % 36];
+    *temp = target + kTempMark + suffix;
+    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);  // never blocks: the file is new and only ours
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void sync_folder(const std::string& target) {
+  int dir = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+// The folder refuses new files but the file itself may be written: replace
+// its bytes where they are. Not atomic, but the only way to save at all.
+bool write_in_place(const std::string& target, const void* data, size_t size, int* error) {
+  int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = errno;
     return false;
   }
-  bool ok = fchmod(fd, mode_for(target)) == 0 && write_all(fd, data, size) && fsync(fd) == 0;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = EINVAL;
+  }
+  ok = ok && write_all(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok && error) *error = saved;
+  return ok;
+}
+
+bool write_replacement(const std::string& target, const struct stat* old, const void* data, size_t size,
+                       int* error) {
+  std::string temp;
+  int fd = create_temp(target, &temp);
+  if (fd < 0) {
+    int saved = errno;
+    if (old && (saved == EACCES || saved == EPERM)) return write_in_place(target, data, size, error);
+    if (error) *error = saved;
+    return false;
+  }
+  bool ok = true;
+  if (old) {
+    // The replacement keeps the old file's permissions and, where allowed, its owner.
+    ok = fchmod(fd, old->st_mode & 07777) == 0;
+    if (ok && (old->st_uid != geteuid() || old->st_gid != getegid())) {
+      if (fchown(fd, old->st_uid, old->st_gid) != 0) errno = 0;
+    }
+  }
+  ok = ok && write_all(fd, data, size) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -77,11 +177,67 @@ bool linux_write_file_atomic(const std::string& path, const void* data, size_t s
     if (error) *error = saved;
     return false;
   }
-  // Make the rename itself durable; a failure here loses nothing.
-  int dir = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  sync_folder(target);  // makes the rename itself durable; a failure here loses nothing
   return true;
+}
+
+}  // namespace
+
+bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
+  std::string target = resolve_link(path);
+  struct stat st;
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) {
+    if (error) *error = errno;
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A folder, FIFO or device where the file should be is the user's, not ours to replace.
+    if (error) *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  if (exists && user_made_read_only(target, st)) {
+    if (error) *error = EACCES;
+    return false;
+  }
+  remove_stale_temps(folder_of(target), name_of(target));
+  return write_replacement(target, exists ? &st : nullptr, data, size, error);
+}
+
+std::FILE* linux_open_regular_file(const std::string& path, int* error) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  struct stat st;
+  int problem = 0;
+  if (fstat(fd, &st) != 0) problem = errno;
+  else if (S_ISDIR(st.st_mode)) problem = EISDIR;
+  else if (!S_ISREG(st.st_mode)) problem = EINVAL;
+  // Reads of a regular file never block anyway; drop the flag for plain stdio use.
+  if (problem == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) problem = errno;
+  std::FILE* file = problem == 0 ? fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (problem == 0) problem = errno;
+    close(fd);
+    if (error) *error = problem;
+  }
+  return file;
+}
+
+bool linux_file_identity(std::FILE* file, PlatformFileId* out) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) return false;
+  out->volume = static_cast<uint64_t>(st.st_dev);
+  out->index = static_cast<uint64_t>(st.st_ino);
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+std::FILE* linux_open_file(const std::string& path, const char* mode) {
+  // "e": the descriptor is opened close-on-exec.
+  return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 }

@@ -26,9 +26,6 @@ std::string exe_path() {
   }
 }
 
-// Linux file systems have no short-name aliases.
-bool short_path(const std::string&, std::string*) { return false; }
-
 std::string error_text(int error) {
   char buffer[256];
   // GNU strerror_r may return a static text instead of filling the buffer.
@@ -79,6 +76,8 @@ bool shift_held() {
   return held;
 }
 
+int64_t self_id() { return getpid(); }
+
 bool show_message_box(const std::string& title, const std::string& text) {
   if (env_get("DISPLAY").empty() && env_get("WAYLAND_DISPLAY").empty()) return false;
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
@@ -87,8 +86,24 @@ bool show_message_box(const std::string& title, const std::string& text) {
 }  // namespace
 
 const PlatformDriver g_platform_native = {
-    exe_path,           short_path,          linux_write_file_atomic, error_text,
-    env_get,            env_set,             shift_held,              show_message_box,
-    linux_process_start, linux_process_read, linux_process_wait,      linux_process_kill,
-    linux_process_close, linux_process_id,
+    .exe_path = exe_path,
+    .short_path = linux_short_path,
+    .write_file_atomic = linux_write_file_atomic,
+    .open_file = linux_open_file,
+    .open_regular_file = linux_open_regular_file,
+    .file_identity = linux_file_identity,
+    .error_text = error_text,
+    .env_get = env_get,
+    .env_set = env_set,
+    .shift_held = shift_held,
+    .show_message_box = show_message_box,
+    .process_start = linux_process_start,
+    .process_read = linux_process_read,
+    .process_wait = linux_process_wait,
+    .process_kill = linux_process_kill,
+    .process_close = linux_process_close,
+    .process_id = linux_process_id,
+    .self_id = self_id,
+    .user_cache_folder = linux_user_cache_folder,
+    .local_time = linux_local_time,
 };

@@ -4,6 +4,10 @@
 #include "platform/platform.h"
 
 bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error);
+std::FILE* linux_open_file(const std::string& path, const char* mode);
+std::FILE* linux_open_regular_file(const std::string& path, int* error);
+bool linux_file_identity(std::FILE* file, PlatformFileId* out);
+bool linux_short_path(const std::string& path, std::string* out);
 
 PlatformProcess* linux_process_start(const PlatformSpawn& spawn, int* error);
 int64_t linux_process_read(PlatformProcess* process, void* buffer, size_t size);
@@ -11,3 +15,6 @@ bool linux_process_wait(PlatformProcess* process, int* exit_code);
 void linux_process_kill(PlatformProcess* process);
 void linux_process_close(PlatformProcess* process);
 int64_t linux_process_id(const PlatformProcess* process);
+
+std::string linux_user_cache_folder();
+bool linux_local_time(int64_t t, std::tm* out);

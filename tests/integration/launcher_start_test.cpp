@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,9 +114,11 @@ TEST_F(Installation, WithoutAWindowSettingsAreWrittenBackAndTheGameStarts) {
   LauncherRun r = run({"--launcher"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "# my settings\n[graphics]\nresolution = 4  # too high\n[display]\n"
+            "# my settings\n[graphics]\nresolution = 4  # too high\nsmoothing_2d = \"xbr\"\n"
+            "hd_letters = true\ntexture_smoothing = 2\n[display]\n"
             "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n[launcher]\nskip = false\n"
-            "rom = \"velm.nds\"\n");
+            "rom = \"velm.nds\"\n\n[discord]\npresence = true\nshow_names = true\nshow_bells = true\n\n"
+            "[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("up      = Up\n"), std::string::npos);
   EXPECT_NE(game_log().find("arg[3]=velm.nds\n"), std::string::npos);
 }
@@ -148,10 +152,51 @@ TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
   EXPECT_NE(game_log().find("arg[0]="), std::string::npos);
 }
 
-TEST_F(Installation, NonAsciiFolderIsRefused) {
+// Files the user made read-only are reported and left exactly as they are.
+TEST_F(Installation, ReadOnlyFilesAreReportedAndLeftAlone) {
+  const std::string settings = "[launcher]\nskip = false\n";
+  const std::string controls = "[player1]\nup = W\n";
+  write_file(root / "settings.toml", settings);
+  write_file(root / "keybinds.ini", controls);
+  fs::permissions(root / "settings.toml", fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  fs::permissions(root / "keybinds.ini", fs::perms::owner_read, fs::perm_options::replace);
+  LauncherRun r = run();
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"), std::string::npos);
+  EXPECT_EQ(read_file(root / "settings.toml"), settings);
+  EXPECT_EQ(read_file(root / "keybinds.ini"), controls);
+  EXPECT_EQ(fs::status(root / "settings.toml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read);
+}
+
+// A FIFO where a file is expected never holds up the start: the settings
+// files read as missing and get the warning, the ROM counts as not found.
+TEST_F(Installation, FifosWhereFilesBelongDoNotBlock) {
+  ASSERT_EQ(mkfifo((root / "settings.toml").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "keybinds.ini").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "velm.nds").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root / "rom.cfg").c_str(), 0644), 0);
+  LauncherRun r = run({"--launcher"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"), std::string::npos);
+  for (const char* name : {"settings.toml", "keybinds.ini", "velm.nds", "rom.cfg"}) {
+    EXPECT_EQ(fs::status(root / name).type(), fs::file_type::fifo) << name;
+  }
+}
+
+// Without a private folder to hold an ASCII alias, a non-ASCII folder is refused.
+TEST_F(Installation, NonAsciiFolderWithoutAliasIsRefused) {
   fs::path odd = scratch / "Sp\xC3\xAD" "el";
   lay_out(odd);
   write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
+  fs::create_directories(scratch / "shared-run");
+  fs::permissions(scratch / "shared-run", fs::perms::all, fs::perm_options::replace);
+  lngtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (scratch / "shared-run").string());
+  lngtest::ScopedEnv cache("XDG_CACHE_HOME", (odd / "cache").string());
   LauncherRun r = run({}, odd);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Larkmoor Native: Larkmoor Native can't run from this folder:\n" +
@@ -159,6 +204,26 @@ TEST_F(Installation, NonAsciiFolderIsRefused) {
             std::string::npos)
       << r.output;
   EXPECT_FALSE(fs::exists(odd / "logs"));
+}
+
+// A folder such as /home/jos\xC3\xA9 works through its ASCII alias: every path
+// the game is given is ASCII. (Its own getcwd() still names the real folder:
+// the system resolves links in the current folder.)
+TEST_F(Installation, NonAsciiFolderRunsThroughItsAsciiAlias) {
+  fs::path odd = scratch / "jos\xC3\xA9" / "Larkmoor Native";
+  lay_out(odd);
+  write_file(odd / "settings.toml", "[launcher]\nskip = true\n");
+  fs::create_directories(scratch / "run");
+  fs::permissions(scratch / "run", fs::perms::owner_all, fs::perm_options::replace);
+  lngtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (scratch / "run").string());
+  LauncherRun r = run({}, odd);
+  EXPECT_EQ(r.code, 0) << r.output;
+  std::string log = read_file(odd / "logs" / "last-run.log");
+  const std::string alias_root = (scratch / "run" / "larkmoor-native").string();
+  EXPECT_NE(log.find("[stand-in game] started in " + odd.string()), std::string::npos) << log;
+  const size_t args = log.find("arg[0]=" + alias_root);
+  ASSERT_NE(args, std::string::npos) << log;
+  for (size_t i = args; i < log.size(); ++i) ASSERT_LT(static_cast<unsigned char>(log[i]), 128u) << log;
 }
 
 TEST_F(Installation, DeveloperLayoutWithoutItsFolderCannotStart) {

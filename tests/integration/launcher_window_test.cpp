@@ -98,8 +98,10 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
   // Quit still writes both files; the ROM stays as it was.
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n\n[display]\n"
-            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n");
+            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n"
+            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\n"
+            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n\n[discord]\npresence = true\n"
+            "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);
   EXPECT_EQ(read_file(root / "launcher-window.ini"),
             "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");
@@ -108,12 +110,20 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
 TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
-  // PLAY sits at the right end of the footer: centre (971, 819) in the default 1100 x 880 window.
-  LauncherRun r = run("wait:2;click:971,819;wait:30");
+  LauncherRun r = run("press:PLAY;wait:30");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string log = read_file(root / "logs" / "last-run.log");
   EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;
   EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
+  EXPECT_NE(r.output.find("[dbg] press: \"PLAY\" at "), std::string::npos) << r.output;
+}
+
+TEST_F(Window, PressingAControlThatIsNotDrawnSaysSoAndGoesOn) {
+  LauncherRun r = run("press:No Such Control;quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[dbg] press: no control labelled \"No Such Control\" is drawn\n"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(root / "logs" / "last-run.log"));
 }
 
 TEST_F(Window, SmokeFramesCloseTheWindowByThemselves) {

@@ -1,4 +1,7 @@
 // ROM choice, hashing and verification, the Play rule, and the sidecars.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -246,7 +249,10 @@ TEST_F(RomTest, SizeTextAndDisplayName) {
   EXPECT_EQ(std::string(m->rom_display_name), std::string(127, 'n'));
 }
 
-TEST_F(RomTest, LongPathIsCutAndTheCutPathIsHashed) {
+// The longest path that fits is taken whole; a longer one is refused with a
+// reason and the choice before it stays, even when cutting it would name a
+// real (and the right) ROM.
+TEST_F(RomTest, LongPathIsTakenWholeOrRefusedNeverCut) {
   // A real file whose path is exactly 511 characters long, no part above 200.
   path dir = cwd.path();
   while (dir.string().size() + 1 < 511 - 200) dir /= std::string(200, 'd');
@@ -261,11 +267,18 @@ TEST_F(RomTest, LongPathIsCutAndTheCutPathIsHashed) {
   const Identity id(bytes);
 
   auto m = model_for(id.config());
-  const std::string given = file + std::string(89, 'z');
-  launcher_model_set_rom(m.get(), given.c_str());
+  launcher_model_set_rom(m.get(), file.c_str());
   EXPECT_EQ(std::string(m->rom_path), file);
   EXPECT_EQ(m->rom_sha1_hex, id.sha1);
   EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_STREQ(m->status_text, "");
+
+  const std::string given = file + std::string(89, 'z');
+  launcher_model_set_rom(m.get(), given.c_str());
+  EXPECT_EQ(std::string(m->rom_path), file);  // the earlier choice stands
+  EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_NE(std::string(m->status_text).find("too long (600 bytes; the most is 511)"), std::string::npos)
+      << m->status_text;
 }
 
 TEST_F(RomTest, SubchannelFileOnlyExplainsItself) {
@@ -291,6 +304,98 @@ TEST_F(RomTest, SubchannelFileOnlyExplainsItself) {
   launcher_model_set_rom(m.get(), "notsbi");  // "sbi" without the dot is a file like any other
   EXPECT_STREQ(m->status_text, "");
   EXPECT_STREQ(m->rom_path, "notsbi");
+}
+
+// A name with a line break once became new settings lines: it is refused
+// where it is chosen, with a message, and the current choice stays.
+TEST_F(RomTest, PathWithControlCharactersIsRefusedWhereChosen) {
+  const std::string bytes = random_bytes(2048, 21);
+  const Identity id(bytes);
+  auto m = model_for(id.config());
+  const std::string good = write("game.nds", bytes);
+  launcher_model_set_rom(m.get(), good.c_str());
+  ASSERT_TRUE(m->sha1_match);
+  const std::string evil = write("evil.nds\nskip = true", bytes);
+  for (const std::string& path : {evil, std::string("tab\there.nds"), std::string("del\x7f.nds")}) {
+    launcher_model_set_rom(m.get(), path.c_str());
+    EXPECT_EQ(std::string(m->rom_path), good);
+    EXPECT_TRUE(m->sha1_match);
+    EXPECT_NE(std::string(m->status_text).find("control character"), std::string::npos) << m->status_text;
+  }
+  launcher_model_commit(m.get(), nullptr);
+  EXPECT_EQ(lngtest::read_file(cwd / "rom.cfg"), modeltest::fs::absolute(good).lexically_normal().string() + "\n");
+
+  // A sidecar whose line holds one is not followed either.
+  lngtest::write_file(cwd / "rom.cfg", evil.substr(0, evil.find('\n')) + "\r\r\n");
+  auto fresh = new_model();
+  RecompLauncherCConfig c = id.config();
+  launcher_model_init(fresh.get(), nullptr, &c, "");
+  EXPECT_TRUE(std::string(fresh->rom_path).find('\n') == std::string::npos);
+}
+
+// Only regular files are opened: a FIFO as the ROM or the sidecar must not
+// hold up the window before it appears.
+TEST_F(RomTest, FifoOrFolderAsRomOrSidecarCountsAsMissing) {
+  ASSERT_EQ(mkfifo((cwd / "pipe.nds").c_str(), 0644), 0);
+  modeltest::fs::create_directories(cwd / "folder.nds");
+  const Identity id("x");
+  auto m = model_for(id.config());
+  for (const char* name : {"pipe.nds", "folder.nds", "/dev/zero"}) {
+    const std::string path = name[0] == '/' ? name : (cwd / name).string();
+    launcher_model_set_rom(m.get(), path.c_str());
+    EXPECT_TRUE(m->has_rom) << name;
+    EXPECT_STREQ(m->rom_size_text, "--") << name;
+    EXPECT_FALSE(launcher_model_can_launch(m.get())) << name;
+  }
+  ASSERT_EQ(mkfifo((cwd / "rom.cfg").c_str(), 0644), 0);
+  auto fresh = new_model();
+  RecompLauncherCConfig c = id.config();
+  const std::string pipe = (cwd / "pipe.nds").string();
+  launcher_model_init(fresh.get(), nullptr, &c, pipe.c_str());
+  EXPECT_EQ(std::string(fresh->rom_path), pipe);
+  EXPECT_STREQ(fresh->rom_size_text, "--");
+}
+
+// Start-up reuses the last verified digests while the file is unchanged (same
+// inode, size and time); any change of those hashes it again.
+TEST_F(RomTest, VerifiedDigestsAreReusedWhileTheFileIsUnchanged) {
+  const std::string bytes = random_bytes(3 * LAUNCHER_MODEL_ROM_CHUNK + 10, 31);
+  const Identity id(bytes);
+  const std::string file = write("game.nds", bytes);
+  auto m = model_for(id.config());
+  launcher_model_set_rom(m.get(), file.c_str());
+  ASSERT_TRUE(m->sha1_match);
+  ASSERT_TRUE(modeltest::fs::exists(cwd / "rom-digest.cfg"));
+
+  // Same bytes count, same inode, the old time put back: the remembered
+  // digests are used, so the changed bytes go unnoticed (this proves reuse).
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  std::string changed = bytes;
+  changed[100] ^= 1;
+  {
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), f), changed.size());
+    std::fclose(f);
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_TRUE(m->sha1_match);
+  EXPECT_EQ(std::string(m->rom_sha1_hex), id.sha1);
+
+  // A new time: hashed again, and the change is seen.
+  const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 5, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_FALSE(m->sha1_match);
+  EXPECT_EQ(std::string(m->rom_sha1_hex), sha1_hex(changed));
+
+  // Another path to the same file does not reuse the line either.
+  lngtest::write_file(cwd / "rom-digest.cfg", "garbage\n");
+  launcher_model_set_rom(m.get(), file.c_str());
+  EXPECT_EQ(std::string(m->rom_sha1_hex), sha1_hex(changed));
 }
 
 TEST_F(RomTest, EffectivePathPrefersThePatchedCopy) {

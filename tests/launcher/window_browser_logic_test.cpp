@@ -354,6 +354,21 @@ TEST_F(Browser, OpeningChecksTheFileAgainstTheFilter) {
   EXPECT_EQ(accept(), "refused: Select an existing file of the right type.");
 }
 
+// A path too long to deliver is refused as such, never cut to a length
+// that fits and then checked.
+TEST_F(Browser, PathsTooLongToDeliverAreRefused) {
+  const std::string refused = "refused: That path is too long to use. Please choose a shorter one.";
+  for (int kind : {LAUNCHER_PICK_OPEN, LAUNCHER_PICK_SAVE}) {
+    SCOPED_TRACE(kind);
+    open(kind, root / "roms", {"*.nds"}, "Nintendo DS ROM (.nds)");
+    type_name(std::string(LAUNCHER_PICK_PATH_SIZE - 1, 'n'));  // with the folder in front: too long
+    EXPECT_EQ(accept(), refused);
+  }
+  open(LAUNCHER_PICK_FOLDER, root / "roms");
+  type_folder(std::string(LAUNCHER_PICK_PATH_SIZE - 1, 'n'));
+  EXPECT_EQ(accept(), refused);
+}
+
 TEST_F(Browser, SavingAsksBeforeOverwriting) {
   open(LAUNCHER_PICK_SAVE, root / "saves");
   type_name("slot9.sav");

@@ -172,12 +172,20 @@ TEST_F(Files, EachDialogGetsItsTitleAndFilter) {
   EXPECT_FALSE(desktop.calls[3].got_list);
 }
 
-TEST_F(Files, LongPathsAreCutToTheBuffer) {
-  for (size_t n : {510u, 511u, 512u, 600u}) {
+// A cut path would name another file or none: one that does not fit is
+// refused whole, with a warning.
+TEST_F(Files, PathsThatDoNotFitAreRefusedNotCut) {
+  for (size_t n : {510u, 511u, 512u, 600u, 5000u}) {
     SCOPED_TRACE(n);
+    desktop.warnings.clear();
     desktop.path = "/" + std::string(n - 1, 'p');
-    EXPECT_EQ(launcher_try_pick_folder(nullptr, g_pick_buf, sizeof g_pick_buf), 1);
-    EXPECT_EQ(std::string(g_pick_buf), desktop.path.substr(0, 511));
+    bool fits = n <= 511;
+    EXPECT_EQ(launcher_try_pick_folder(nullptr, g_pick_buf, sizeof g_pick_buf), fits ? 1 : 0);
+    EXPECT_EQ(std::string(g_pick_buf), fits ? desktop.path : "");
+    ASSERT_EQ(desktop.warnings.size(), fits ? 0u : 1u);
+    if (!fits) {
+      EXPECT_NE(desktop.warnings[0].second.find("too long"), std::string::npos) << desktop.warnings[0].second;
+    }
   }
 }
 

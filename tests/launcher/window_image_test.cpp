@@ -192,6 +192,74 @@ TEST_F(ImageFiles, SizeOutputsAreOptional) {
 
 // ---- Colour key ---------------------------------------------------------------------
 
+// Run-length packets and colour maps, as other writers store TGA.
+TEST_F(ImageFiles, RleAndColourMappedTgaDecode) {
+  // 3x1 true colour RLE, top-down: a run of two red, then one raw blue.
+  std::string rle(18, '\0');
+  rle[2] = 10, rle[12] = 3, rle[14] = 1, rle[16] = 24, rle[17] = 0x20;
+  rle += std::string("\x81\x00\x00\xff", 4) + std::string("\x00\xff\x00\x00", 4);
+  lngtest::write_file(dir / "rle.tga", rle);
+  Decoded a(path("rle.tga"));
+  ASSERT_NE(a.data, nullptr);
+  EXPECT_EQ(a.pixels(), (Pixels{255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255}));
+
+  // 2x1 colour mapped: a map of two 24-bit entries starting at index 5.
+  std::string mapped(18, '\0');
+  mapped[1] = 1, mapped[2] = 1, mapped[3] = 5, mapped[5] = 2, mapped[7] = 24;
+  mapped[12] = 2, mapped[14] = 1, mapped[16] = 8, mapped[17] = 0x20;
+  mapped += std::string("\x10\x20\x30\x40\x50\x60", 6) + "\x06\x05";
+  lngtest::write_file(dir / "mapped.tga", mapped);
+  Decoded b(path("mapped.tga"));
+  ASSERT_NE(b.data, nullptr);
+  EXPECT_EQ(b.pixels(), (Pixels{0x60, 0x50, 0x40, 255, 0x30, 0x20, 0x10, 255}));
+
+  mapped[mapped.size() - 1] = 7;  // outside the map
+  lngtest::write_file(dir / "badindex.tga", mapped);
+  EXPECT_EQ(Decoded(path("badindex.tga")).data, nullptr);
+}
+
+// A few bytes can claim any size: such pictures are refused before anything
+// is allocated for them, and data that runs out is never read past.
+TEST_F(ImageFiles, HostilePicturesAreRefused) {
+  std::string huge_tga(18, '\0');
+  huge_tga[2] = 2, huge_tga[12] = char(0xFF), huge_tga[13] = char(0xFF), huge_tga[14] = char(0xFF),
+  huge_tga[15] = char(0xFF), huge_tga[16] = 32;
+  std::string short_tga = tga(4, 4, 32, false, Pixels(64, 7));
+  short_tga.resize(short_tga.size() - 1);
+  std::string rle_tga(18, '\0');
+  rle_tga[2] = 10, rle_tga[12] = 4, rle_tga[14] = 4, rle_tga[16] = 24;
+  rle_tga += "\xff\x01\x02";  // a run whose colour is cut short
+  // A JPEG whose frame header claims 65500 x 65500.
+  std::string huge_jpeg = std::string("\xff\xd8\xff\xc0\x00\x11\x08\xff\xdc\xff\xdc\x03", 12) +
+                          std::string("\x01\x22\x00\x02\x11\x01\x03\x11\x01", 9) + "\xff\xd9";
+  const std::pair<const char*, std::string> cases[] = {
+      {"huge.tga", huge_tga}, {"short.tga", short_tga}, {"rle.tga", rle_tga}, {"huge.jpg", huge_jpeg},
+      {"soi-only.jpg", std::string("\xff\xd8\xff", 3)}, {"sig-only.png", std::string("\x89PNG\r\n\x1a\n", 8)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    lngtest::write_file(dir / name, bytes);
+    Decoded d(path(name));
+    EXPECT_EQ(d.data, nullptr) << name;
+    EXPECT_EQ(d.w, -7) << name;
+  }
+}
+
+// The picture fuzz target's seeds, all real pictures of every kind read
+// (PNG of each colour type, interlaced; baseline, progressive and grey JPEG;
+// TGA raw, run-length and colour-mapped), decode in every build, sanitized too.
+TEST(PictureSeeds, EveryFuzzSeedDecodes) {
+  size_t seen = 0;
+  for (const auto& entry : fs::directory_iterator(LNG_PICTURE_SEEDS)) {
+    Decoded d(entry.path().string());
+    EXPECT_NE(d.data, nullptr) << entry.path();
+    EXPECT_GT(d.w, 0) << entry.path();
+    volatile unsigned sum = 0;
+    for (uint8_t v : d.pixels()) sum = sum + v;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0u);
+}
+
 TEST(ColorKey, PixelsWithinTheToleranceOfTheTopLeftColourBecomeTransparent) {
   const uint8_t key[4] = {100, 150, 200, 255};
   const struct {

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -56,6 +61,197 @@ TEST(AtomicWrite, FailureLeavesTheOldStateAndSaysWhy) {
   error = 0;
   EXPECT_FALSE(write(dir / "no-folder" / "f", "data", &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST(AtomicWrite, ReadOnlyFileIsLeftAsItIs) {
+  lngtest::ScratchDir dir{"atomic"};
+  lngtest::write_file(dir / "settings.toml", "user's own\n");
+  ASSERT_EQ(chmod((dir / "settings.toml").c_str(), 0444), 0);
+  int error = 0;
+  EXPECT_FALSE(write(dir / "settings.toml", "replaced\n", &error));
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(lngtest::read_file(dir / "settings.toml"), "user's own\n");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// Runs `body` as an ordinary user: root may create files in any folder, so
+// a locked folder only means something to someone else. The result is the
+// body's.
+template <typename Body>
+bool as_ordinary_user(const fs::path& owned, Body body) {
+  if (geteuid() != 0) return body();
+  const uid_t nobody = 65534;
+  for (auto& e : fs::recursive_directory_iterator(owned)) {
+    if (lchown(e.path().c_str(), nobody, nobody) != 0) return false;
+  }
+  if (lchown(owned.c_str(), nobody, nobody) != 0) return false;
+  pid_t child = fork();
+  if (child == 0) {
+    bool ok = setgid(nobody) == 0 && setuid(nobody) == 0 && body();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder the user locked still lets a writable file in it be saved, in place.
+TEST(AtomicWrite, WritableFileInLockedFolderIsSavedInPlace) {
+  lngtest::ScratchDir dir{"atomic"};
+  const fs::path locked = dir / "locked";
+  const fs::path file = locked / "keybinds.ini";
+  fs::create_directories(locked);
+  lngtest::write_file(file, "a much longer old text than the new one\n");
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  EXPECT_TRUE(as_ordinary_user(locked, [&] { return write(file, "new\n"); }));
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(lngtest::read_file(file), "new\n");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+  EXPECT_EQ(entries(locked), 1u);
+}
+
+// A locked folder and a read-only file: nothing can be saved, nothing changes.
+TEST(AtomicWrite, ReadOnlyFileInLockedFolderFails) {
+  lngtest::ScratchDir dir{"atomic"};
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked);
+  lngtest::write_file(locked / "settings.toml", "old\n");
+  ASSERT_EQ(chmod((locked / "settings.toml").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  EXPECT_TRUE(as_ordinary_user(locked, [&] { return !write(locked / "settings.toml", "new\n"); }));
+  EXPECT_TRUE(as_ordinary_user(locked, [&] { return !write(locked / "other.ini", "new\n"); }));
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(lngtest::read_file(locked / "settings.toml"), "old\n");
+}
+
+TEST(AtomicWrite, SpecialFilesAreNotReplaced) {
+  lngtest::ScratchDir dir{"atomic"};
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  int error = 0;
+  EXPECT_FALSE(write(dir / "fifo", "x", &error));
+  EXPECT_EQ(error, EINVAL);
+  struct stat st {};
+  ASSERT_EQ(lstat((dir / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  fs::create_directories(dir / "folder");
+  EXPECT_FALSE(write(dir / "folder", "x", &error));
+  EXPECT_EQ(error, EISDIR);
+}
+
+// What a crash mid-save leaves behind goes at the next save; a temporary that
+// a running writer still holds, and the user's own similar names, stay.
+TEST(AtomicWrite, NextSaveRemovesWhatACrashLeft) {
+  lngtest::ScratchDir dir{"atomic"};
+  lngtest::write_file(dir / "settings.toml.lng-tmp-abc123", "torn");
+  lngtest::write_file(dir / "settings.toml.backup", "mine");
+  lngtest::write_file(dir / "keybinds.ini.lng-tmp-zzz999", "other file's leftover");
+  lngtest::write_file(dir / "settings.toml.lng-tmp-held00", "in progress");
+  int held = open((dir / "settings.toml.lng-tmp-held00").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(write(dir / "settings.toml", "saved\n"));
+  close(held);
+  EXPECT_FALSE(fs::exists(dir / "settings.toml.lng-tmp-abc123"));
+  EXPECT_TRUE(fs::exists(dir / "settings.toml.lng-tmp-held00"));
+  EXPECT_TRUE(fs::exists(dir / "settings.toml.backup"));
+  EXPECT_TRUE(fs::exists(dir / "keybinds.ini.lng-tmp-zzz999"));
+}
+
+// New files get the usual permissions from the system, not from a guess.
+TEST(AtomicWrite, NewFileFollowsTheUmask) {
+  lngtest::ScratchDir dir{"atomic"};
+  mode_t old = umask(027);
+  bool ok = write(dir / "new.ini", "x");
+  umask(old);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(fs::status(dir / "new.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
+  lngtest::ScratchDir dir{"regular"};
+  lngtest::write_file(dir / "file", "bytes");
+  fs::create_symlink(dir / "file", dir / "link");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder");
+  for (const char* name : {"file", "link"}) {
+    int error = 0;
+    std::FILE* f = platform_open_regular_file((dir / name).string(), &error);
+    ASSERT_NE(f, nullptr) << name;
+    char buffer[8] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 5u);
+    std::fclose(f);
+  }
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case refused[] = {{(dir / "fifo").string(), EINVAL},
+                          {(dir / "folder").string(), EISDIR},
+                          {"/dev/zero", EINVAL},
+                          {(dir / "missing").string(), ENOENT}};
+  for (const Case& c : refused) {
+    int error = 0;
+    EXPECT_EQ(platform_open_regular_file(c.path, &error), nullptr) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
+class ShortPath : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir dir{"shortpath"};
+  fs::path runtime = dir / "run";
+  fs::path folder = dir / "home" / "jos\xC3\xA9" / "Larkmoor Native";
+  lngtest::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime.string()};
+  lngtest::ScopedEnv cache_env{"XDG_CACHE_HOME", (dir / "cache").string()};
+
+  void SetUp() override {
+    fs::create_directories(runtime);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    fs::create_directories(folder);
+  }
+  static bool ascii(const std::string& s) {
+    for (unsigned char c : s) {
+      if (c > 127) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(ShortPath, AsciiPathIsItsOwnAlias) {
+  std::string out;
+  ASSERT_TRUE(platform_short_path(dir.path().string(), &out));
+  EXPECT_EQ(out, dir.path().string());
+}
+
+TEST_F(ShortPath, NonAsciiFolderGetsOneCheckedLink) {
+  std::string first, second;
+  ASSERT_TRUE(platform_short_path(folder.string(), &first));
+  EXPECT_TRUE(ascii(first)) << first;
+  EXPECT_EQ(first.rfind((runtime / "larkmoor-native").string(), 0), 0u) << first;
+  EXPECT_TRUE(fs::equivalent(first, folder));
+  lngtest::write_file(fs::path(first) / "through-alias", "x");
+  EXPECT_TRUE(fs::exists(folder / "through-alias"));
+  ASSERT_TRUE(platform_short_path(folder.string(), &second));
+  EXPECT_EQ(first, second);  // made once, reused
+
+  // A link of that name that points elsewhere is put right.
+  fs::remove(first);
+  fs::create_directory_symlink(dir.path(), first);
+  ASSERT_TRUE(platform_short_path(folder.string(), &second));
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(fs::equivalent(second, folder));
+}
+
+TEST_F(ShortPath, NoPrivateAsciiFolderMeansNoAlias) {
+  ASSERT_EQ(chmod(runtime.c_str(), 0777), 0);  // others could swap the link
+  lngtest::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "jos\xC3\xA9-cache").string()};
+  std::string out;
+  EXPECT_FALSE(platform_short_path(folder.string(), &out));
+  EXPECT_FALSE(platform_short_path((dir / "missing-\xC3\xA9").string(), &out));
 }
 
 // Under test the warning never opens a box: it goes to standard error.

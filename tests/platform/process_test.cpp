@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <iterator>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -155,24 +158,108 @@ TEST(Process, LeftoversOfAFinishedJobAreEnded) {
   platform_process_close(p);
 }
 
-TEST(Process, LauncherExitEndsLiveJobs) {
-  lngtest::ScratchDir dir{"proc"};
-  std::string pidfile = (dir / "job.pid").string();
-  // A forked copy of this test starts a job and exits without waiting for it.
-  pid_t tester = fork();
-  ASSERT_GE(tester, 0);
-  if (tester == 0) {
-    PlatformSpawn s = shell("sleep 300 & echo $! > " + pidfile + "; wait", PLATFORM_OUTPUT_INHERIT);
-    s.job = true;
-    PlatformProcess* p = platform_process_start(s, nullptr);
-    for (int i = 0; i < 500 && !std::filesystem::exists(pidfile); ++i) usleep(10000);
-    std::exit(p ? 0 : 1);
+// The ways a tree member can try to leave its job: a new session, a double
+// fork (its parent gone, it is nobody's child), and both.
+const char kEscapees[] =
+    "setsid sleep 301 </dev/null >/dev/null 2>&1 & echo $! > \"$0/setsid.pid\"; "
+    "(sleep 302 & echo $! > \"$0/orphan.pid\") ; "
+    "(setsid sh -c 'sleep 303 & echo $! > \"$0/both.pid\"' \"$0\" &) ; ";
+const char* const kEscapeeFiles[] = {"setsid.pid", "orphan.pid", "both.pid"};
+
+// The process ids the escapees wrote, once all of them have.
+std::vector<pid_t> escapee_pids(const lngtest::ScratchDir& dir) {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 500; ++i) {
+    pids.clear();
+    for (const char* name : kEscapeeFiles) {
+      std::string text = lngtest::read_file(dir / name);
+      if (!text.empty() && text.back() == '\n') pids.push_back(std::stoi(text));
+    }
+    if (pids.size() == std::size(kEscapeeFiles)) break;
+    usleep(10000);
   }
-  int status = 0;
-  waitpid(tester, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int i = 0; i < 100 && lngtest::read_file(pidfile).empty(); ++i) usleep(10000);
-  EXPECT_TRUE(gone_soon(std::stoi(lngtest::read_file(pidfile))));
+  return pids;
+}
+
+PlatformSpawn escapee_job(const lngtest::ScratchDir& dir, const std::string& then) {
+  PlatformSpawn s;
+  s.argv = {"/bin/sh", "-c", std::string(kEscapees) + then, dir.path().string()};
+  s.output = PLATFORM_OUTPUT_PIPE;
+  s.job = true;
+  return s;
+}
+
+TEST(Process, KillingAJobEndsMembersThatLeftItsSessionOrWereOrphaned) {
+  lngtest::ScratchDir dir{"proc"};
+  PlatformProcess* p = platform_process_start(escapee_job(dir, "echo ready; sleep 300"), nullptr);
+  ASSERT_NE(p, nullptr);
+  std::vector<pid_t> pids = escapee_pids(dir);
+  ASSERT_EQ(pids.size(), 3u);
+  for (pid_t pid : pids) ASSERT_TRUE(alive(pid)) << pid;
+  platform_process_kill(p);
+  read_all(p);
+  int code = -1;
+  ASSERT_TRUE(platform_process_wait(p, &code));
+  EXPECT_EQ(code, 128 + SIGKILL);
+  for (pid_t pid : pids) EXPECT_TRUE(gone_soon(pid)) << pid;
+  platform_process_close(p);
+}
+
+// The output of a job ends soon after its program, even while something it
+// started holds the pipe open; the wait then ends that too.
+TEST(Process, JobOutputEndsWithItsProgramAndLeftoversAreEnded) {
+  lngtest::ScratchDir dir{"proc"};
+  PlatformSpawn s = escapee_job(dir, "setsid sleep 304 & echo last words; exit 7");
+  PlatformProcess* p = platform_process_start(s, nullptr);
+  ASSERT_NE(p, nullptr);
+  std::string out = read_all(p);  // without the limit this would take 300 s
+  EXPECT_EQ(out, "last words\n");
+  std::vector<pid_t> pids = escapee_pids(dir);
+  ASSERT_EQ(pids.size(), 3u);
+  int code = -1;
+  ASSERT_TRUE(platform_process_wait(p, &code));
+  EXPECT_EQ(code, 7);
+  for (pid_t pid : pids) EXPECT_TRUE(gone_soon(pid)) << pid;
+  platform_process_close(p);
+}
+
+// Whatever the launcher has open, however it was opened, stays its own.
+TEST(Process, ChildrenInheritOnlyTheirStandardDescriptors) {
+  int leaked = open("/dev/zero", O_RDONLY);  // no close-on-exec on purpose
+  ASSERT_GE(leaked, 3);
+  for (bool job : {false, true}) {
+    PlatformSpawn s = shell("ls /proc/$$/fd | sort -n | tr '\\n' ' '");
+    s.job = job;
+    PlatformProcess* p = platform_process_start(s, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(read_all(p), "0 1 2 ") << (job ? "job" : "plain");
+    platform_process_wait(p, nullptr);
+    platform_process_close(p);
+  }
+  close(leaked);
+}
+
+// The launcher's end, whichever way it comes, ends the trees it holds.
+TEST(Process, LauncherEndEndsLiveJobs) {
+  enum End { kExit, kSigterm, kSigkill };
+  for (End end : {kExit, kSigterm, kSigkill}) {
+    lngtest::ScratchDir dir{"proc"};
+    // A forked copy of this test starts a job and then ends.
+    pid_t tester = fork();
+    ASSERT_GE(tester, 0);
+    if (tester == 0) {
+      PlatformProcess* p = platform_process_start(escapee_job(dir, "sleep 300"), nullptr);
+      if (!p || escapee_pids(dir).size() != 3) std::_Exit(1);
+      if (end == kExit) std::exit(0);
+      for (;;) pause();
+    }
+    std::vector<pid_t> pids = escapee_pids(dir);
+    ASSERT_EQ(pids.size(), 3u) << "end " << end;
+    if (end != kExit) kill(tester, end == kSigterm ? SIGTERM : SIGKILL);
+    int status = 0;
+    waitpid(tester, &status, 0);
+    for (pid_t pid : pids) EXPECT_TRUE(gone_soon(pid)) << "end " << end << ", pid " << pid;
+  }
 }
 
 TEST(Environment, SetGetAndEmptyRemoves) {

@@ -1,5 +1,6 @@
 // The whole build job against the stand-in build tool, in scratch installs.
 #include "shell/build_job.h"
+#include "shell/larkbuild.h"
 
 #include "platform/platform.h"
 #include "platform/platform_driver.h"
@@ -369,16 +370,16 @@ TEST_F(BuildJobTest, NoPipeMeansTheToolCannotStart) {
 }
 
 TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
-  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "child");
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "escape");
   auto local = std::make_unique<velm::BuildJob>();
   local->start(layout, rom);
   std::vector<long> pids;
   auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (pids.size() < 2 && Clock::now() < deadline && local->running.load()) {
+  while (pids.size() < 4 && Clock::now() < deadline && local->running.load()) {
     pids = logged_pids(local->snapshot().log);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_EQ(pids.size(), 2u) << "the tool never logged its child and itself";
+  ASSERT_EQ(pids.size(), 4u) << "the tool never logged its children and itself";
 
   // Should the destructor not end the tool, this ends it so the test fails
   // rather than hangs.
@@ -395,6 +396,92 @@ TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
   watchdog.join();
   EXPECT_FALSE(rescued.load()) << "destroying the job left the tool running";
   for (long pid : pids) EXPECT_TRUE(gone_within(pid, std::chrono::seconds(10))) << pid;
+}
+
+// The tool's children that left its session or were orphaned, holding its
+// output open: Cancel still ends all of them, and the run promptly.
+TEST_F(BuildJobTest, CancelEndsEscapedChildrenAndReturnsPromptly) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "escape");
+  job.start(layout, rom);
+  std::vector<long> pids;
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (pids.size() < 4 && Clock::now() < deadline && job.running.load()) {
+    pids = logged_pids(job.snapshot().log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(pids.size(), 4u);
+  for (long pid : pids) ASSERT_FALSE(process_gone(pid)) << pid;
+  job.cancel_run();
+  velm::BuildStatus st = finish(std::chrono::seconds(15));
+  EXPECT_EQ(st.state, velm::kBuildIdle);
+  EXPECT_EQ(st.note, kStopped);
+  for (long pid : pids) EXPECT_TRUE(gone_within(pid, std::chrono::seconds(10))) << pid;
+}
+
+// A tool that succeeds while what it started still holds its output: the
+// run ends Done when the tool exits, and the leftovers are ended.
+TEST_F(BuildJobTest, RunEndsWhenTheToolExitsWhateverItsChildrenHold) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "escape_done");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish(std::chrono::seconds(30));
+  EXPECT_EQ(st.state, velm::kBuildDone);
+  std::vector<long> pids = logged_pids(st.log);
+  EXPECT_EQ(pids.size(), 4u);
+  for (long pid : pids) EXPECT_TRUE(gone_within(pid, std::chrono::seconds(10))) << pid;
+}
+
+TEST_F(BuildJobTest, TheToolInheritsNoDescriptorOfTheLauncher) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "fds");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish();
+  EXPECT_EQ(st.state, velm::kBuildDone);
+  std::string printed = lngtest::read_file(dir / "record" / "transcript.bin");
+  EXPECT_NE(printed.find("[step] compile"), std::string::npos);
+  // The record files the stand-in opens itself are the only ones it has.
+  std::string own = (dir / "record").string();
+  std::istringstream lines(printed);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("[log] fd ", 0) == 0) {
+      EXPECT_NE(line.find(own), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(BuildJobTest, FailuresSayWhatHappened) {
+  struct Case {
+    const char* scenario;
+    std::string error;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"no_game", "LarkmoorBuild said it was done, but the game isn't at " + layout.game_exe.string(), {}},
+      {"silent_empty", "LarkmoorBuild stopped without saying why, and it printed nothing that explains it", {}},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv s("STAND_IN_BUILD_SCENARIO", c.scenario);
+    job.start(layout, rom);
+    velm::BuildStatus st = finish();
+    EXPECT_EQ(st.state, velm::kBuildFailed) << c.scenario;
+    EXPECT_EQ(st.error, c.error) << c.scenario;
+    EXPECT_EQ(st.log, c.log) << c.scenario;
+    EXPECT_FALSE(fs::exists(layout.game_exe)) << c.scenario;
+  }
+}
+
+// setup.log keeps every byte; the status keeps a bounded part of each line.
+TEST_F(BuildJobTest, HugeLinesAreLoggedWholeAndKeptCut) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "huge_lines");
+  job.start(layout, rom);
+  velm::BuildStatus st = finish(std::chrono::seconds(120));
+  EXPECT_EQ(st.state, velm::kBuildFailed);
+  const std::string mark = larkbuild::kCutMark;
+  EXPECT_EQ(st.error, std::string(larkbuild::kMaxLineBytes - 8, 'E') + mark);
+  ASSERT_EQ(st.log.size(), 3u);
+  for (const std::string& line : st.log) EXPECT_EQ(line.size(), larkbuild::kMaxLineBytes - 6 + mark.size());
+  EXPECT_EQ(fs::file_size(layout.build_dir / "logs" / "setup.log"),
+            fs::file_size(dir / "record" / "transcript.bin"));
+  EXPECT_GT(fs::file_size(layout.build_dir / "logs" / "setup.log"), 42u << 20);
 }
 
 }  // namespace

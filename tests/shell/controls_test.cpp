@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
@@ -126,6 +128,50 @@ TEST_F(ControlsFile, EveryDefinedPadCodeSurvivesWriteAndRead) {
     velm::Controls back = velm::read_controls(file);
     for (auto p : back.pads) ASSERT_EQ(p, code);
   }
+}
+
+// A number after "button" that overflows, or names a code that writes back as
+// another control, leaves the button unbound.
+TEST(PadTokens, ButtonNumbersMustRoundTrip) {
+  for (const char* token : {"button2147483647", "button4294967296", "button99999999999999999999",
+                            "button99", "button100", "button3", "button015", "button-1", "button+20",
+                            "button 20", "button20x"}) {
+    EXPECT_EQ(velm::pad_code(token), 0u) << token;
+  }
+  EXPECT_EQ(velm::pad_code("button98"), 99u);
+  EXPECT_EQ(velm::pad_code("BUTTON15"), 16u);
+}
+
+TEST_F(ControlsFile, KeyCodesThatReadBackAsAnotherKeyAreNone) {
+  velm::Controls c = velm::default_controls();
+  c.keys[0] = 158;  // Return2: SDL names it "Return", which reads as 40
+  ASSERT_TRUE(velm::write_controls(file, c));
+  EXPECT_NE(read_file(file).find("up      = None\n"), std::string::npos);
+  EXPECT_EQ(velm::read_controls(file).keys[0], 0u);
+  write_file(file, "[player1]\nup = Return\n[pad1]\nup = button2147483647\n");
+  velm::Controls back = velm::read_controls(file);
+  EXPECT_EQ(back.keys[0], 40u);
+  EXPECT_EQ(back.pads[0], 0u);
+}
+
+// Only a regular file is read: a FIFO must not hold up the start.
+TEST_F(ControlsFile, FifoOrFolderReadsAsMissing) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  velm::Controls c = velm::read_controls(file);
+  velm::Controls d = velm::default_controls();
+  EXPECT_EQ(0, std::memcmp(&c, &d, sizeof c));
+  EXPECT_FALSE(velm::write_controls(file, d));  // the user's FIFO stays
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  c = velm::read_controls(file);
+  EXPECT_EQ(0, std::memcmp(&c, &d, sizeof c));
+}
+
+TEST_F(ControlsFile, ReadOnlyFileIsNotReplaced) {
+  write_file(file, "[player1]\nup = W\n");
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(velm::write_controls(file, velm::default_controls()));
+  EXPECT_EQ(read_file(file), "[player1]\nup = W\n");
 }
 
 TEST_F(ControlsFile, WriteFailureLeavesNoPartialFile) {

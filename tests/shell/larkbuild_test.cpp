@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,42 @@ TEST(LineSplitter, NothingLeftAfterAFinalLineEnding) {
   EXPECT_EQ(calls, 1);
 }
 
+// A line far longer than anything worth keeping costs only the limit, however
+// it arrives; shorter lines pass whole.
+TEST(LineSplitter, LongLinesAreCutToTheLimitAndMarked) {
+  const size_t limit = larkbuild::kMaxLineBytes;
+  const std::string mark = larkbuild::kCutMark;
+  const std::string e_acute = "\xC3\xA9";
+  struct Case {
+    std::string name;
+    std::string stream;
+    std::vector<std::string> expected;
+  };
+  std::string at_limit(limit, 'a');
+  // A two-byte character across the limit is left out whole.
+  std::string straddling = std::string(limit - 1, 'b') + e_acute + "tail";
+  const Case cases[] = {
+      {"at the limit", at_limit + "\n", {at_limit}},
+      {"one over", at_limit + "z\n", {at_limit + mark}},
+      {"character at the cut", straddling + "\n", {std::string(limit - 1, 'b') + mark}},
+      {"40 MB without an ending", std::string(40 << 20, 'x'), {std::string(limit, 'x') + mark}},
+      {"long then short", std::string(3 * limit, 'y') + "\r\nnext\n", {std::string(limit, 'y') + mark, "next"}},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {size_t(7), size_t(4096), size_t(65536), c.stream.size()}) {
+      if (c.stream.size() > (1u << 20) && chunk == 7) continue;  // byte-sized pieces of 40 MB take too long
+      larkbuild::LineSplitter splitter;
+      std::vector<std::string> lines;
+      auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+      for (size_t at = 0; at < c.stream.size(); at += chunk) {
+        splitter.feed(c.stream.data() + at, std::min(chunk, c.stream.size() - at), collect);
+      }
+      splitter.finish(collect);
+      EXPECT_EQ(lines, c.expected) << c.name << ", chunks of " << chunk;
+    }
+  }
+}
+
 // ---- run_process_lines against the stand-in build tool ---------------------
 
 fs::path stand_in_tool() {
@@ -175,6 +215,28 @@ TEST_F(RunProcessLines, ExitCodeOfAFailureAndAMissingLogFolder) {
   EXPECT_EQ(code, 2);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines.back(), "stand-in: plain line 10 of 10");
+}
+
+// The run ends with the program, even while processes it started hold its
+// output, and those end with it.
+TEST_F(RunProcessLines, EndsWithTheProgramAndTakesItsTreeAlong) {
+  ScopedEnv scenario("STAND_IN_BUILD_SCENARIO", "escape_done");
+  std::vector<long> children;
+  int code = larkbuild::run_process_lines(
+      {stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()}, (dir / "x.log").string(),
+      [&](const std::string& line) {
+        if (line.rfind("[log] child ", 0) == 0) children.push_back(std::stol(line.substr(12)));
+      });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(children.size(), 3u);
+  for (long pid : children) {
+    bool gone = false;
+    for (int i = 0; i < 1000 && !gone; ++i) {
+      gone = kill(pid_t(pid), 0) != 0;
+      if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone) << pid;
+  }
 }
 
 TEST_F(RunProcessLines, ProgramThatCannotStart) {

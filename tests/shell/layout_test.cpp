@@ -71,3 +71,20 @@ TEST(AsciiPath, NonAsciiStaysWithoutShortNames) {
 }
 
 }  // namespace
+
+// A non-ASCII installation folder is reached through an ASCII alias, so the
+// tools that cannot take other letters still can be given its paths.
+TEST(LayoutAlias, NonAsciiFolderGetsAnAsciiRoot) {
+  lngtest::ScratchDir dir{"layout-alias"};
+  fs::path runtime = dir / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  lngtest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.string());
+  fs::path install = dir / "jos\xC3\xA9" / "Larkmoor Native";
+  fs::create_directories(install / "kit");
+  velm::Layout l = velm::find_layout_for(install / "LarkmoorNative", false);
+  ASSERT_TRUE(l.installed);
+  EXPECT_TRUE(velm::is_ascii(l.root.string())) << l.root;
+  EXPECT_TRUE(fs::equivalent(l.root, install));
+  EXPECT_EQ(l.game_exe, l.root / "game" / "cobalt_runner");
+}

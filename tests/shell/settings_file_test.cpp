@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,16 @@ TEST_F(SettingsFileTest, UnreadableFileLeavesNoLines) {
 
   file = load("[launcher]\nskip = true\n");
   file.load(fs::temp_directory_path());  // a folder opens on some systems but never reads
+  EXPECT_TRUE(file.lines().empty());
+}
+
+// A FIFO or a device in the file's place reads as missing, at once.
+TEST_F(SettingsFileTest, FifoAndDeviceReadAsMissingWithoutBlocking) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+  SettingsFile file;
+  file.load(path_);  // would wait for a writer forever if it opened for real
+  EXPECT_TRUE(file.lines().empty());
+  file.load("/dev/zero");  // would never end
   EXPECT_TRUE(file.lines().empty());
 }
 

@@ -90,9 +90,44 @@ TEST(InitialSettings, ReadsDisplayAndClampsResolution) {
     EXPECT_EQ(r.screen_layout, c.layout) << c.file;
     EXPECT_EQ(r.resolution, c.resolution) << c.file;
     EXPECT_EQ(r.enable_audio, 1);
-    EXPECT_EQ(r.volume, 100);
     EXPECT_EQ(r.source[0], 1);
     EXPECT_EQ(r.skip_launcher, 0);
+  }
+}
+
+// Window scale, filtering, volume and dead zone are kept between runs, each
+// read back inside the range the window offers.
+TEST(InitialSettings, KeepsScaleFilteringVolumeAndDeadzone) {
+  lngtest::ScratchDir dir{"initial"};
+  struct Case {
+    const char* file;
+    int scale, linear, volume, deadzone;
+  };
+  const Case cases[] = {
+      {"", 2, 0, 100, 15},
+      {"[display]\nwindow_scale = 4\n[graphics]\nlinear_filtering = true\n[audio]\nvolume = 35\n"
+       "[input]\ndeadzone = 40\n",
+       4, 1, 35, 40},
+      {"[display]\nwindow_scale = 8\n[audio]\nvolume = 250\n[input]\ndeadzone = -5\n", 6, 0, 100, 0},
+      {"[display]\nwindow_scale = 0\n[graphics]\nlinear_filtering = yes\n[audio]\nvolume = -1\n", 1, 0, 0, 15},
+  };
+  for (const Case& c : cases) {
+    velm::SettingsFile s = settings_from(dir, c.file);
+    RecompLauncherCSettings r{};
+    velm::fill_initial_settings(s, velm::default_controls(), &r);
+    EXPECT_EQ(r.window_scale, c.scale) << c.file;
+    EXPECT_EQ(r.linear_filtering, c.linear) << c.file;
+    EXPECT_EQ(r.volume, c.volume) << c.file;
+    EXPECT_EQ(r.deadzone[0], c.deadzone) << c.file;
+
+    // What is read is what is written back, and reads back the same.
+    velm::store_window_choices(s, r);
+    RecompLauncherCSettings again{};
+    velm::fill_initial_settings(s, velm::default_controls(), &again);
+    EXPECT_EQ(again.window_scale, r.window_scale);
+    EXPECT_EQ(again.linear_filtering, r.linear_filtering);
+    EXPECT_EQ(again.volume, r.volume);
+    EXPECT_EQ(again.deadzone[0], r.deadzone[0]);
   }
 }
 
@@ -123,7 +158,11 @@ TEST(DefaultSettings, FactoryValuesOverACopy) {
   EXPECT_EQ(d.resolution, 3);
   EXPECT_EQ(d.fullscreen, 0);
   EXPECT_EQ(d.screen_layout, 0);
-  EXPECT_EQ(d.volume, 40);  // everything else is the copy
+  EXPECT_EQ(d.volume, 100);
+  EXPECT_EQ(d.window_scale, 2);
+  r.audio_freq = 48000;
+  velm::fill_default_settings(r, &d);
+  EXPECT_EQ(d.audio_freq, 48000);  // everything else is the copy
   const int keys[12] = {82, 81, 80, 79, 29, 27, 22, 4, 20, 26, 40, 42};
   const int pads[12] = {12, 13, 14, 15, 1, 2, 3, 4, 10, 11, 7, 5};
   for (int i = 0; i < 12; ++i) {
@@ -157,9 +196,9 @@ TEST_F(WriteBack, EmptyFileGetsEverySection) {
   record.screen_layout = 1;
   record.skip_launcher = 1;
   EXPECT_EQ(write("", 0, "C:\\roms\\velm.nds"),
-            "[graphics]\nresolution = 4\n\n[display]\nfullscreen = \"exclusive\"\n"
-            "screen_layout = \"separate\"\n\n[launcher]\nskip = true\n"
-            "rom = \"C:\\\\roms\\\\velm.nds\"\n");
+            "[graphics]\nresolution = 4\nlinear_filtering = false\n\n[display]\nfullscreen = \"exclusive\"\n"
+            "screen_layout = \"separate\"\nwindow_scale = 1\n\n[launcher]\nskip = true\n"
+            "rom = \"C:\\\\roms\\\\velm.nds\"\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\n");
 }
 
 TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
@@ -169,7 +208,20 @@ TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
       "# mine\n[launcher]\nrom = \"old.nds\"  # keep\nskip = true\r\n\n[graphics]\nresolution = 9\n";
   EXPECT_EQ(write(start, 1, "new.nds"),
             "# mine\n[launcher]\nrom = \"old.nds\"  # keep\nskip = false\n\n[graphics]\n"
-            "resolution = 9\n\n[display]\nfullscreen = \"off\"\nscreen_layout = \"stacked\"\n");
+            "resolution = 9\nlinear_filtering = false\n\n[display]\nfullscreen = \"off\"\nscreen_layout = \"stacked\"\n"
+            "window_scale = 1\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\n");
+}
+
+// A crafted file name must not become new lines of the file (it once set
+// skip = true): a path with any control character is never written.
+TEST_F(WriteBack, RomPathWithControlCharactersIsNeverWritten) {
+  const std::string start = "[launcher]\nrom = \"old.nds\"\nskip = false\n";
+  for (const char* rom : {"evil.nds\nskip = true", "a\rb.nds", "tab\there.nds", "del\x7f.nds"}) {
+    std::string text = write(start, 0, rom);
+    EXPECT_EQ(text, "[launcher]\nrom = \"old.nds\"\nskip = false\n\n[display]\nfullscreen = \"off\"\n"
+                    "screen_layout = \"stacked\"\n")
+        << rom;
+  }
 }
 
 TEST_F(WriteBack, SaveFailureKeepsTheOldFile) {

@@ -163,6 +163,10 @@ int main(int argc, char** argv) {
   layout.pack_dir = dir / "pack";
   layout.build_dir = dir / "build";
   layout.game_dir = dir / "game";
+  // The flood installs nothing; a game in place lets the runs end Done.
+  layout.game_exe = layout.game_dir / "cobalt_runner";
+  fs::create_directories(layout.game_dir);
+  std::ofstream(layout.game_exe) << "game";
   layout.seeds_dir = layout.recompiler = layout.cobalt_dir = layout.vesperkit_dir = dir / "kit";
   platform_env_set("STAND_IN_BUILD_AT", "build");
   platform_env_set("STAND_IN_BUILD_FLOOD_FILE", stream.string().c_str());
@@ -205,7 +209,7 @@ int main(int argc, char** argv) {
               best_job);
   std::printf("  tool | cat > file         %8.0f MB/s  (%.3f s)  the same stream through a pipe\n", mb / best_pipe,
               best_pipe);
-  std::printf("  job / (tool | cat)        %8.2f       (aim: at least 0.5)\n", best_pipe / best_job);
+  std::printf("  job / (tool | cat)        %8.2f       (aim: at least 0.6)\n", best_pipe / best_job);
   std::printf("  job / cat file > file     %8.2f\n", best_cat / best_job);
   std::printf("  job / reading rules alone %8.2f\n", best_plain / best_job);
   std::printf("  snapshots during the runs %8ld       over 16 ms: %ld, over 50 ms: %ld\n", worst.snapshots,

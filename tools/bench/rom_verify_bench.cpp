@@ -1,12 +1,15 @@
-// Verifying a large ROM: the launcher's one-pass hashing (CRC-32, SHA-256 and
-// SHA-1 from the same chunks) against sha1sum plus sha256sum of the same
-// file, in the same run, with the launcher's peak memory growth.
+// Verifying a large ROM: the launcher's hashing (CRC-32 and SHA-256 on one
+// core, SHA-1 on a second, from the same chunks) against sha1sum plus
+// sha256sum of the same file, in the same run, with the launcher's peak
+// memory growth; then a start-up with the remembered digest of a verified ROM.
 //
 // usage: rom_verify_bench [MiB=512]
 #include "launcher/launcher_model.h"
 #include "platform/platform.h"
+#include "util/digest_file.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,14 +92,48 @@ int main(int argc, char** argv) {
     reference = std::min(reference, sha1 + sha256);
   }
   long growth = peak_rss_kib() - rss_before;
+
+  // The same three digests in one pass on one core, for the two-core gain.
+  double one_core = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    VesperkitFileDigests d;
+    auto start = Clock::now();
+    if (!vesperkit_digest_file(file.c_str(), VESPERKIT_DIGEST_ALL, &d, nullptr, 0)) break;
+    one_core = std::min(one_core, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+
+  // Start-up: the accepted ROM is hashed once, then recalled while unchanged.
+  std::string digest_dir = "/tmp/rom-verify-bench-" + std::to_string(getpid());
+  std::string sha1_text = model->rom_sha1_hex;
+  const char* accepted[] = {sha1_text.c_str()};
+  config.rom_sha1_list = accepted;
+  char old_cwd[4096] = {};
+  double first = -1, again = -1;
+  if (getcwd(old_cwd, sizeof old_cwd) && mkdir(digest_dir.c_str(), 0700) == 0 && chdir(digest_dir.c_str()) == 0) {
+    auto verified = std::make_unique<LauncherModel>();
+    auto start = Clock::now();
+    launcher_model_init(verified.get(), nullptr, &config, file.c_str());
+    first = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    launcher_model_init(verified.get(), nullptr, &config, file.c_str());
+    again = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!verified->sha1_match) again = -1;
+    std::remove((digest_dir + "/rom-digest.cfg").c_str());
+    if (chdir(old_cwd) != 0) std::fprintf(stderr, "cannot go back to %s\n", old_cwd);
+    rmdir(digest_dir.c_str());
+  }
   std::remove(file.c_str());
 
   double mb = static_cast<double>(mib) * 1048576.0 / 1e6;
   std::printf("verifying a %zu MiB ROM (best of 3, page cache warm)\n", mib);
-  std::printf("  launcher (CRC-32 + SHA-256 + SHA-1, one pass): %.3f s  %.0f MB/s\n", ours, mb / ours);
+  std::printf("  launcher (CRC-32 + SHA-256 | SHA-1, two cores): %.3f s  %.0f MB/s\n", ours, mb / ours);
   std::printf("  sha1sum + sha256sum:                          %.3f s  %.0f MB/s\n", reference, mb / reference);
-  std::printf("  ratio (reference time / ours): %.2f   (aim: above 1)\n", reference / ours);
+  std::printf("  ratio (reference time / ours): %.2f   (aim: 4 or more)\n", reference / ours);
+  std::printf("  one core, one pass (CRC-32 + SHA-256 + SHA-1):  %.3f s  %.0f MB/s; two-core gain %.2fx\n", one_core,
+              mb / one_core, one_core / ours);
   std::printf("  peak memory growth while verifying: %ld KiB   (aim: under 16384)\n", growth);
   std::printf("  sha1 %s\n", model->rom_sha1_hex);
+  std::printf("model init with the accepted ROM: first %.3f s (hashes and remembers), next %.4f s (remembered)\n",
+              first, again);
   return 0;
 }

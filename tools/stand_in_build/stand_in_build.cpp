@@ -7,6 +7,7 @@
 //   LarkmoorBuild pack --pack DIR
 //   LarkmoorBuild build --rom R --seeds S --recompiler X --cobalt C
 //                       --vesperkit V --pack P --work W --out O
+//   LarkmoorBuild latest | fetch | apply-update ...   (update_commands.cpp)
 //
 // Environment:
 //   STAND_IN_BUILD_SCENARIO  what happens (default normal):
@@ -18,6 +19,20 @@
 //     hang             prints a step and its process id, then never ends
 //     child            also starts a copy of itself that never ends and
 //                      prints "[log] child <pid>"; then never ends
+//     escape           starts three processes that never end and hold its
+//                      output, each trying to leave the tool's tree: one in
+//                      a new session, one forked twice (an orphan), one
+//                      both; prints "[log] child <pid>" for each and
+//                      "[log] pid <pid>"; then never ends
+//     escape_done      the same three, then the command as normal, exit 0
+//     fds              "[log] fd <n> <target>" for each open descriptor
+//                      above 2, then the command as normal
+//     no_game          build: as normal but installs no game, exit 0
+//     silent_empty     prints nothing, exit code 2
+//     huge_lines       100 KB "[log] " lines, a 2 MB "[error] " line and a
+//                      40 MB line without an ending, exit code 1
+//     huge_detail      the compile step with a 512 KB file name in a
+//                      "[progress] " line, "[log] pid <pid>"; never ends
 //     odd_splits       protocol lines in odd pieces with pauses between,
 //                      CR LF endings, and "[done]" without a line ending last
 //     flood            as much output as fast as it can (the benchmark)
@@ -25,8 +40,9 @@
 //                              (default) or "pack"; the other one is normal.
 //                              normal and paced apply to both.
 //   STAND_IN_BUILD_RECORD      a folder: each run appends its arguments (one
-//                              line, tab-separated) to commands.txt and every
-//                              byte it prints to transcript.bin
+//                              line, tab-separated) to commands.txt (the
+//                              update commands to update-commands.txt) and
+//                              every byte it prints to transcript.bin
 //   STAND_IN_BUILD_FLOOD_FILE  flood: the file to stream to standard output;
 //   STAND_IN_BUILD_FLOOD_MB    without one: MB of generated lines (default 16)
 //   STAND_IN_GAME_BIN          the game installed as O/cobalt_runner; when
@@ -39,9 +55,11 @@
 //
 // Output goes straight to write(2), one call per piece, so the reader sees
 // the pieces as they were written.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,7 +68,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "update_commands.h"
 
 extern char** environ;
 
@@ -105,12 +126,16 @@ void start_record(int argc, char** argv) {
   std::string line;
   for (int i = 0; i < argc; ++i) line += (i ? "\t" : "") + std::string(argv[i]);
   line += "\n";
-  int commands = open((dir + "/commands.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  // The update check runs at every start of an installed launcher; its record
+  // is kept apart so the build's record stays the build's alone.
+  bool update = argc > 1 && stand_in::is_update_command(argv[1]);
+  std::string file = dir + (update ? "/update-commands.txt" : "/commands.txt");
+  int commands = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (commands >= 0) {
     write_all(commands, line.data(), line.size());
     close(commands);
   }
-  s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (!update) s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 }
 
 // ---- The C sources "build" pretends to generate ----------------------------
@@ -190,7 +215,7 @@ BuildArgs parse_build(int argc, char** argv) {
   return a;
 }
 
-void build(const BuildArgs& a, bool paced) {
+void build(const BuildArgs& a, bool paced, bool install = true) {
   std::error_code ec;
   if (!fs::is_regular_file(a.rom, ec)) fail("no ROM at " + a.rom.string());
   if (!fs::exists(a.pack / "pack.txt", ec)) fail("the compiler pack is missing; run pack first");
@@ -222,6 +247,10 @@ void build(const BuildArgs& a, bool paced) {
 
   say("[step] install");
   if (paced) pause_ms(500);
+  if (!install) {
+    say("[done]");
+    return;
+  }
   fs::path game = stand_in_game();
   if (game.empty()) fail("no stand-in game to install (set STAND_IN_GAME_BIN)");
   fs::create_directories(a.out, ec);
@@ -260,6 +289,74 @@ void fail_silent() {
     }
     say("[log] child " + std::to_string(child));
   }
+  say("[log] pid " + std::to_string(getpid()));
+  sleep_forever();
+}
+
+// A process that never ends, holds our output and has tried to leave our
+// tree; its id.
+pid_t start_escapee(bool new_session, bool orphan) {
+  int report[2];
+  if (pipe(report) != 0) fail("can't make a pipe");
+  pid_t first = fork();
+  if (first < 0) fail("can't fork");
+  if (first == 0) {
+    if (new_session) setsid();
+    pid_t second = orphan ? fork() : 0;
+    if (second == 0) {
+      close(report[0]);
+      if (!orphan) {
+        pid_t self = getpid();
+        write_all(report[1], reinterpret_cast<const char*>(&self), sizeof self);
+      }
+      close(report[1]);
+      sleep_forever();
+    }
+    write_all(report[1], reinterpret_cast<const char*>(&second), sizeof second);
+    std::_Exit(0);
+  }
+  close(report[1]);
+  pid_t escapee = -1;
+  if (read(report[0], &escapee, sizeof escapee) != sizeof escapee) fail("the escapee did not report");
+  close(report[0]);
+  if (orphan) waitpid(first, nullptr, 0);
+  return escapee;
+}
+
+void start_escapees() {
+  say("[step] download");
+  for (auto [session, orphan] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    say("[log] child " + std::to_string(start_escapee(session, orphan)));
+  }
+  say("[log] pid " + std::to_string(getpid()));
+}
+
+void list_fds() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) fail("can't list /proc/self/fd");
+  std::vector<std::string> lines;
+  while (dirent* e = readdir(dir)) {
+    int fd = std::atoi(e->d_name);
+    if (e->d_name[0] == '.' || fd <= 2 || fd == dirfd(dir)) continue;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(fs::path("/proc/self/fd") / e->d_name, ec);
+    lines.push_back("[log] fd " + std::to_string(fd) + " " + target.string());
+  }
+  closedir(dir);
+  for (const std::string& line : lines) say(line);
+}
+
+void huge_lines() {
+  say("[step] compile");
+  for (int i = 0; i < 3; ++i) say("[log] " + std::string(100 * 1024, char('a' + i)));
+  say("[error] " + std::string(2 * 1024 * 1024, 'E'));
+  emit(std::string(40 * 1024 * 1024, 'x'));
+  std::exit(1);
+}
+
+[[noreturn]] void huge_detail() {
+  say("[step] compile");
+  say("[progress] 1/2 " + std::string(512 * 1024, 'd') + ".c");
   say("[log] pid " + std::to_string(getpid()));
   sleep_forever();
 }
@@ -333,6 +430,7 @@ int main(int argc, char** argv) {
   start_record(argc, argv);
   if (argc < 2) fail("usage: LarkmoorBuild pack|build ...");
   std::string command = argv[1];
+  if (stand_in::is_update_command(command)) return stand_in::run_update_command(argc, argv, say);
   if (command != "pack" && command != "build") fail("unknown command " + command);
 
   std::string scenario = env("STAND_IN_BUILD_SCENARIO", "normal");
@@ -373,6 +471,20 @@ int main(int argc, char** argv) {
       }
     }
     odd_splits();
+  } else if (scenario == "escape") {
+    start_escapees();
+    sleep_forever();
+  } else if (scenario == "escape_done" || scenario == "fds" || scenario == "no_game") {
+    if (scenario == "escape_done") start_escapees();
+    if (scenario == "fds") list_fds();
+    if (command == "pack") pack(pack_dir, false);
+    else build(build_args, false, scenario != "no_game");
+  } else if (scenario == "silent_empty") {
+    return 2;
+  } else if (scenario == "huge_lines") {
+    huge_lines();
+  } else if (scenario == "huge_detail") {
+    huge_detail();
   } else if (scenario == "flood") {
     flood();
   } else {

@@ -4,13 +4,16 @@
 //
 //   test_host [--system NAME] [--players N] [--offer a,b,...] [--record-bindings]
 //             [--shortcuts N] [--rom PATH] [--sidecar NAME] [--dump FILE]
+//             [--mod-prep ok|fail] [--mod-prep-until FILE]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
 // names without the prefix (widescreen, mouse, pad_modes, ...). After the window
 // closes, --dump writes the result code and the settings record as key=value
-// lines, so a test can check what the window committed.
+// lines, so a test can check what the window committed. --mod-prep installs a
+// mod provider that asks for background preparation (test_mod_provider.h).
 #include "launcher/launcher_ng_capi.h"
+#include "tools/test_host/test_mod_provider.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +93,8 @@ struct Options {
   std::string rom;
   std::string sidecar;
   std::string dump;
+  std::string mod_prep;
+  std::string mod_prep_until;
 };
 
 void split_list(const char* text, std::vector<std::string>* out) {
@@ -122,6 +127,8 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--rom") o->rom = next;
     else if (a == "--sidecar") o->sidecar = next;
     else if (a == "--dump") o->dump = next;
+    else if (a == "--mod-prep") o->mod_prep = next;
+    else if (a == "--mod-prep-until") o->mod_prep_until = next;
     else {
       std::fprintf(stderr, "test_host: unknown switch %s\n", a.c_str());
       return false;
@@ -169,6 +176,10 @@ bool fill_config(const Options& o, RecompLauncherCConfig* c) {
     c->host_shortcut_pad_defaults = kShortcutPads;
   }
   c->sidecar_name = o.sidecar.empty() ? nullptr : o.sidecar.c_str();
+  if (!o.mod_prep.empty() && !install_test_mod_provider(o.mod_prep, o.mod_prep_until, c)) {
+    std::fprintf(stderr, "test_host: unknown mod preparation %s\n", o.mod_prep.c_str());
+    return false;
+  }
   return true;
 }
 

@@ -1,0 +1,38 @@
+// Where each labelled control of the last drawn frame sits, recorded through
+// Dear ImGui's item hooks, so that scripted runs can press a control by its
+// label instead of by a position that moves with every layout change.
+//
+// Recording costs nothing unless it is switched on: ImGui only calls the hooks
+// while the context's TestEngineHookItems flag is set.
+#pragma once
+
+#include "imgui.h"
+
+struct ImGuiContext;
+
+// One control found by its label.
+struct LauncherItemFound {
+  ImVec2 centre;      // centre of its visible part, in ImGui coordinates
+  bool disabled = false;
+  // Drawn in the frame before too. ImGui gives a window's or dialog's first
+  // control keyboard focus in the frame after it appears, and a click that
+  // lands in that frame is dropped: only a settled control can be clicked.
+  bool settled = false;
+  int matches = 0;    // controls of the frame with this label (0: none drawn)
+};
+
+// Switches recording on or off for the current ImGui context.
+void launcher_item_hooks_enable(bool on);
+
+// Looks for `label` among the controls of the frame drawn last (the text a
+// control shows: an ID suffix after "##" is not part of it). Among several,
+// the one in the frontmost window wins, then the first drawn there. Returns
+// false when no control of that frame that is in view shows this label.
+bool launcher_item_find(const char* label, LauncherItemFound* out);
+
+// For widgets that draw their text themselves under an ID without text: gives
+// the item just added the label the user sees.
+void launcher_item_label(ImGuiID id, const char* label);
+
+// Forgets everything recorded (a new ImGui context starts clean).
+void launcher_item_hooks_reset();

@@ -1,0 +1,30 @@
+// Linux: the user's cache folder and local time.
+#include "platform/linux/platform_linux.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::string linux_user_cache_folder() {
+  // The base-directory rules: a relative XDG_CACHE_HOME is invalid and ignored.
+  std::string cache = env("XDG_CACHE_HOME");
+  if (!cache.empty() && cache[0] == '/') return cache;
+  std::string home = env("HOME");
+  if (home.empty() || home[0] != '/') return {};
+  return home + "/.cache";
+}
+
+bool linux_local_time(int64_t t, std::tm* out) {
+  // localtime_r need not look at TZ again; tzset makes a changed zone count.
+  tzset();
+  std::time_t value = static_cast<std::time_t>(t);
+  return localtime_r(&value, out) != nullptr;
+}

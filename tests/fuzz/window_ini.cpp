@@ -1,0 +1,67 @@
+// launcher-window.ini: any bytes give either the default size or two sides
+// within 200..16384, and a size that is written reads back the same.
+#include "launcher/launcher_ng_capi.h"
+#include "launcher/launcher_window_size.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool side_ok(int v) { return v >= 200 && v <= 16384; }
+
+std::string s_folder;
+
+void remove_folder() {
+  if (s_folder.empty()) return;
+  unlink((s_folder + "/launcher-window.ini").c_str());
+  rmdir(s_folder.c_str());
+}
+
+// One file, rewritten for each input, in memory where the system has a
+// memory-backed folder.
+const std::string& size_file() {
+  static const std::string path = [] {
+    std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/lng-fuzz-XXXXXX" : "/tmp/lng-fuzz-XXXXXX";
+    check(mkdtemp(folder.data()) != nullptr);
+    s_folder = folder;
+    std::atexit(remove_folder);
+    return folder + "/launcher-window.ini";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const int one = launcher_window_dimension(text.c_str());
+  check(one == 0 || side_ok(one));
+
+  const std::string& path = size_file();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  check(f != nullptr);
+  check(std::fwrite(data, 1, size, f) == size);
+  std::fclose(f);
+  int w = 0, h = 0;
+  launcher_window_size_read(path, &w, &h);
+  check((w == 1100 && h == 880) || (side_ok(w) && side_ok(h)));
+
+  if (size >= 4) {
+    const int want_w = 200 + (data[0] | data[1] << 8) % 16185;
+    const int want_h = 200 + (data[2] | data[3] << 8) % 16185;
+    if (launcher_window_size_write(path, want_w, want_h)) {
+      launcher_window_size_read(path, &w, &h);
+      check(w == want_w && h == want_h);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,226 @@
+// The settings and controller pages of the real window under a private X
+// server: every DS row changed through the page and kept in settings.toml and
+// keybinds.ini, shown again at the next start, and a virtual gamepad bound to
+// a DS control. Controls are pressed at their places in the default
+// 1100 x 880 window.
+#include "install_support.h"
+#include "screenshot_support.h"
+#include "platform/platform.h"
+#include "test_support.h"
+#include "xvfb_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+
+namespace {
+
+namespace fs = std::filesystem;
+using lngtest::LauncherRun;
+using lngtest::Shot;
+using lngtest::read_file;
+using lngtest::write_file;
+
+// Places on the settings page.
+const char kScaleCombo[] = "click:443,217";
+const char kScale4x[] = "click:392,345";
+const char kResolutionCombo[] = "click:443,259";
+const char kResolution2x[] = "click:428,335";
+const char kFullscreenCombo[] = "click:443,327";
+const char kFullscreenBorderless[] = "click:420,403";
+const char kScreenLayout[] = "click:428,369";
+const char kLinearFiltering[] = "click:500,411";
+const char kVolumeDown[] = "click:918,216";
+// Places on the controller page.
+const char kSourceCombo[] = "click:244,209";
+const char kSourceFirstPad[] = "click:188,311";
+const char kDeadzoneTop[] = "click:380,251";
+const char kBindA[] = "click:205,431";
+const char kBindB[] = "click:451,431";
+const char kAutoMap[] = "click:107,513";
+const char kReset[] = "click:257,513";
+const char kPlay[] = "click:971,819";
+// An empty place: pressing it leaves nothing hovered, so screenshots compare.
+const char kNowhere[] = "click:600,700";
+
+class SettingsWindow : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir scratch{"settings-window"};
+  fs::path root = scratch / "Larkmoor Native";
+  fs::path shots = fs::path(LNG_SHOTS_DIR);
+
+  void SetUp() override {
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+    fs::create_directories(root / "kit");
+    fs::create_directories(root / "game");
+    fs::create_directories(shots);
+    fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
+    fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / "cobalt_runner");
+    lngtest::copy_assets(root);
+    write_file(root / "game" / "built.txt", "0.1\n");
+    fs::copy_file(LNG_TEST_ROM, root / "game.nds");
+    write_file(root / "settings.toml", "# my settings\n[launcher]\nrom = \"game.nds\"\n");
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("LNG_TEST_HIDDEN", "1");
+    platform_env_set("STAND_IN_GAME_EXIT", "");
+    platform_env_set("LNG_TEST_PADS", "1");
+    platform_env_set("ASAN_OPTIONS", "detect_leaks=0");
+  }
+  void TearDown() override { platform_env_set("LNG_TEST_PADS", ""); }
+
+  LauncherRun run(const std::string& script) {
+    platform_env_set("LNG_SCRIPT", script.c_str());
+    LauncherRun r = lngtest::run_launcher(root, {});
+    platform_env_set("LNG_SCRIPT", "");
+    return r;
+  }
+  std::string shot(const std::string& name) { return (shots / (name + ".png")).string(); }
+  std::string settings() { return read_file(root / "settings.toml"); }
+  std::string controls() { return read_file(root / "keybinds.ini"); }
+  static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+};
+
+// Each step is followed by a frame or two so the page has drawn what it did.
+std::string steps(std::initializer_list<std::string> list) {
+  std::string s;
+  for (const std::string& step : list) s += step + ";wait:1;";
+  return s;
+}
+
+TEST_F(SettingsWindow, EveryDsRowIsKeptAndShownAgain) {
+  std::string first = steps({"view:settings", kScaleCombo, kScale4x, kResolutionCombo, kResolution2x, kFullscreenCombo,
+                             kFullscreenBorderless, kScreenLayout, kLinearFiltering, kVolumeDown, kVolumeDown,
+                             kNowhere, "wait:2", "shot:" + shot("settings-changed"), "view:controller", kDeadzoneTop, kBindA,
+                             "key:q", kNowhere, "wait:2", "shot:" + shot("controller-changed")}) +
+                      "quit";
+  LauncherRun r = run(first);
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string toml = settings();
+  EXPECT_EQ(toml.rfind("# my settings\n[launcher]\nrom = \"game.nds\"\n", 0), 0u) << toml;
+  for (const char* line : {"window_scale = 4\n", "resolution = 2\n", "fullscreen = \"borderless\"\n",
+                           "screen_layout = \"separate\"\n", "linear_filtering = true\n", "volume = 90\n"}) {
+    EXPECT_TRUE(has(toml, line)) << line << "\n" << toml << r.output;
+  }
+  const size_t dz = toml.find("deadzone = ");
+  ASSERT_NE(dz, std::string::npos) << toml;
+  EXPECT_GE(std::atoi(toml.c_str() + dz + 11), 45) << toml;  // the slider's far end
+  EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\ndown    = Down\nleft    = Left\nright   = Right\na       = Q\n"))
+      << controls();
+
+  // The next start shows the same values, and PLAY keeps them.
+  LauncherRun again = run(steps({"view:settings", "wait:2", "shot:" + shot("settings-reopened"), "view:controller",
+                                 "wait:2", "shot:" + shot("controller-reopened"), kPlay}) +
+                          "wait:30");
+  ASSERT_EQ(again.code, 0) << again.output;
+  Shot changed, reopened, ctrl_changed, ctrl_reopened;
+  ASSERT_TRUE(changed.load(shot("settings-changed")));
+  ASSERT_TRUE(reopened.load(shot("settings-reopened")));
+  ASSERT_TRUE(ctrl_changed.load(shot("controller-changed")));
+  ASSERT_TRUE(ctrl_reopened.load(shot("controller-reopened")));
+  EXPECT_LT(changed.difference(reopened, 140, 460), 0.002);
+  EXPECT_LT(ctrl_changed.difference(ctrl_reopened, 140, 560), 0.002);
+  EXPECT_EQ(settings(), toml);
+  EXPECT_TRUE(has(read_file(root / "logs" / "last-run.log"), "arg[3]=game.nds\n"));
+}
+
+TEST_F(SettingsWindow, AutoMapStopsOnEscapeAndResetRestoresTheDefaults) {
+  // Up takes W, Backspace unbinds Down, Escape stops before Left.
+  LauncherRun r = run(steps({"view:controller", kAutoMap, "key:w", "wait:2", "key:backspace", "wait:2",
+                             "key:escape", "wait:2", "key:z", "wait:2"}) + "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(controls(), "[player1]\nup      = W\ndown    = None\nleft    = Left\n")) << controls();
+
+  r = run(steps({"view:controller", kBindA, "key:q", kReset, "wait:2"}) + "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\ndown    = Down\nleft    = Left\nright   = Right\na       = Z\n"))
+      << controls();
+}
+
+TEST_F(SettingsWindow, PadButtonCapturedIntoADsControl) {
+  LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
+                             "wait:2", kBindA, "padbtn:x,1", "wait:2", "padbtn:x,0", "wait:2",
+                             "shot:" + shot("controller-pad"), "paddetach", "wait:3"}) +
+                       "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.output, "[launcher] gamepad opened: id=")) << r.output;
+  EXPECT_TRUE(has(r.output, "name=\"Test Pad\"")) << r.output;
+  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\nleft    = dpleft\nright   = dpright\n"
+                              "a       = x\n"))
+      << controls();
+  EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\n")) << controls();  // the keys stay
+}
+
+TEST_F(SettingsWindow, UserMappingsFromTheEnvironmentApply) {
+  // SDL's GUID of a virtual pad named "Test Pad", with its first two buttons swapped.
+  lngtest::ScopedEnv mapping("SDL_GAMECONTROLLERCONFIG",
+                             "ff00a96b546573742050616400007601,Swapped Pad,a:b1,b:b0,x:b2,y:b3,platform:Linux,");
+  LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
+                             "wait:2", kBindB, "padbtn:1,1", "wait:2", "padbtn:1,0", "wait:2"}) +
+                      "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.output, "name=\"Swapped Pad\"")) << r.output;
+  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\nleft    = dpleft\nright   = dpright\n"
+                              "a       = a\nb       = a\n"))
+      << controls();
+}
+
+}  // namespace
+
+namespace {
+
+// Other consoles' configurations through the test host: the hotkeys of the
+// launcher's own file and the generic keybinds store, fed by real key events.
+class HostWindow : public ::testing::Test {
+ protected:
+  lngtest::ScratchDir scratch{"host-binds"};
+  fs::path root = scratch / "host";
+
+  void SetUp() override {
+    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+    fs::create_directories(root);
+    fs::copy_file(LNG_TEST_HOST_BIN, root / "test_host");
+    lngtest::copy_assets(root);
+    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
+    platform_env_set("WAYLAND_DISPLAY", "");
+    platform_env_set("LNG_TEST_HIDDEN", "1");
+    platform_env_set("ASAN_OPTIONS", "detect_leaks=0");
+  }
+
+  LauncherRun run(const std::vector<std::string>& args, const std::string& script) {
+    PlatformSpawn spawn;
+    spawn.argv = {(root / "test_host").string()};
+    spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    spawn.cwd = root.string();
+    spawn.job = true;
+    platform_env_set("LNG_SCRIPT", script.c_str());
+    LauncherRun r;
+    if (PlatformProcess* p = platform_process_start(spawn, nullptr)) lngtest::collect(p, &r);
+    platform_env_set("LNG_SCRIPT", "");
+    return r;
+  }
+};
+
+TEST_F(HostWindow, HotkeyCapturesWriteTheKeyMapSection) {
+  write_file(root / "launcher.ini", "# host settings\n[Video]\nScale = 3\n");
+  LauncherRun r = run({"--system", "snes"},
+                      "view:settings;wait:1;caphk:0;key:F11;wait:2;caphk:2;key:backspace;wait:2;caphk:4;"
+                      "key:escape;wait:2;quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  EXPECT_EQ(read_file(root / "launcher.ini"),
+            "# host settings\n[Video]\nScale = 3\n\n[KeyMap]\nFullscreen = F11\nPause = None\n")
+      << r.output;
+}
+
+TEST_F(HostWindow, KeyCaptureWithoutHostOwnedBindingsGoesToKeybindsIni) {
+  LauncherRun r = run({"--system", "snes"}, "view:controller;wait:1;capbtn:4;key:q;wait:2;quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string ini = read_file(root / "keybinds.ini");
+  EXPECT_NE(ini.find("# Controller Keybinds\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[player1]\na       = Q\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[player2]\na       = X\n"), std::string::npos) << ini;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// velm.sav is never torn: a process replacing it is killed at random moments
+// and each time the file is whole, either the old save or the new one.
+#include "platform/platform.h"
+#include "saves_support.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CrashSafety, KilledDuringReplaceLeavesAWholeSave) {
+  lngtest::ScratchDir dir{"crash safety"};
+  std::string a = savetest::text(savetest::save("Pine", "Ana", 1));
+  // Longer than 256 KiB: a restore writes the whole backup.
+  std::string b = savetest::text(savetest::save("Oak", "Bo", 2, lngtools::kSaveFileSize + 65536));
+  savetest::write_file(dir / "a.sav", a);
+  savetest::write_file(dir / "b.sav", b);
+  savetest::write_file(dir / "velm.sav", a);
+
+  std::mt19937 random(std::random_device{}());
+  // Each replace waits for the disk twice (backup and save), so some take long.
+  std::uniform_int_distribution<int> delay_ms(1, 400);
+  int seen_a = 0, seen_b = 0;
+  for (int run = 0; run < 80; ++run) {
+    PlatformSpawn spawn;
+    spawn.argv = {LNG_SAVE_REPLACE_LOOP};
+    spawn.cwd = dir.path().string();
+    spawn.output = PLATFORM_OUTPUT_PIPE;
+    PlatformProcess* p = platform_process_start(spawn, nullptr);
+    ASSERT_NE(p, nullptr);
+    char ready[16];
+    ASSERT_GT(platform_process_read(p, ready, sizeof ready), 0);  // it has started
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+    platform_process_kill(p);  // SIGKILL: no chance to tidy up
+    int code = 0;
+    platform_process_wait(p, &code);
+    platform_process_close(p);
+    ASSERT_NE(code, 1) << "the loop reported a failure";
+
+    std::string now = lngtest::read_file(dir / "velm.sav");
+    ASSERT_TRUE(now == a || now == b) << "run " << run << ": velm.sav is " << now.size() << " bytes of neither";
+    (now == a ? seen_a : seen_b)++;
+  }
+  std::printf("velm.sav was the old save after %d kills and the new one after %d\n", seen_a, seen_b);
+  // Both sides were hit, so the kills landed while the file was changing.
+  EXPECT_GT(seen_a, 0);
+  EXPECT_GT(seen_b, 0);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Replaces velm.sav in the current folder again and again, alternating
+// between a.sav (imported) and b.sav (restored as a backup), through the
+// Saves page's own operations, until it is killed. The crash-safety test
+// kills it at random moments and checks velm.sav each time.
+#include "shell/saves.h"
+
+#include <cstdio>
+#include <filesystem>
+
+int main() {
+  namespace fs = std::filesystem;
+  namespace saves = velm::saves;
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    saves::import_from("a.sav");
+    saves::replace_confirmed();
+    saves::Backup b;
+    b.file = "b.sav";
+    b.summary = velm::summarize_save(velm::read_save_bytes("b.sav"));
+    saves::restore(b);
+    saves::replace_confirmed();
+    if (!saves::page().status_ok) {
+      std::fprintf(stderr, "%s\n", saves::page().status.c_str());
+      return 1;
+    }
+    // Backups pile up quickly here; the launcher itself never deletes one.
+    std::error_code ec;
+    fs::remove_all(saves::kBackupsFolder, ec);
+  }
+}

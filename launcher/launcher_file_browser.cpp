@@ -7,6 +7,7 @@
 #include "launcher/launcher_imgui.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
 
 #include "imgui.h"
@@ -513,8 +514,10 @@ Outcome draw_entries(LauncherFileBrowser& b, const LauncherTheme& theme, char* c
         else std::snprintf(label, sizeof label, "%s", e.name);
         bool want_focus = i == 0 && focus_here(b, LAUNCHER_BROWSER_FOCUS_LIST);
         ImGui::PushID(i);
-        // "##" in a name would cut the label short: such names are drawn by hand.
+        // "##" in a name would cut the label short: such names are drawn by hand,
+        // where ImGui draws a label (the cursor position before the item).
         bool plain = !std::strstr(label, "##");
+        ImVec2 text_pos = ImGui::GetCursorScreenPos();
         if (ImGui::Selectable(plain ? label : "##entry", selected, ImGuiSelectableFlags_AllowDoubleClick)) {
           clicked = i;
           // No mouse click this frame: Return (or a pad) pressed it.
@@ -522,7 +525,10 @@ Outcome draw_entries(LauncherFileBrowser& b, const LauncherTheme& theme, char* c
           double_click = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           was_selected = selected;
         }
-        if (!plain) ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), label);
+        if (!plain) {
+          ImGui::GetWindowDrawList()->AddText(text_pos, ImGui::GetColorU32(ImGuiCol_Text), label);
+          launcher_item_label(ImGui::GetItemID(), label, false);
+        }
         if (want_focus) focus_settled(b, LAUNCHER_BROWSER_FOCUS_LIST, ImGui::IsItemFocused());
         ImGui::PopID();
       }
@@ -572,10 +578,12 @@ void draw_builtin_rom_picker_contents(const LauncherTheme& theme, bool in_modal)
   Outcome outcome = kStay;
 
   // Keys of the whole browser, read before a field can take them this frame.
-  if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive()) {
+  // Escape closes at once, also while a field is being edited (its first
+  // Escape would otherwise only end the editing); Backspace belongs to a field.
+  if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
     if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
       outcome = kCancel;
-    } else if (ImGui::IsKeyPressed(ImGuiKey_Backspace)) {
+    } else if (!ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(ImGuiKey_Backspace)) {
       launcher_browser_up(&b);
     }
   }

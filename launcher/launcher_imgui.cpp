@@ -109,6 +109,7 @@ void free_textures() {
     launcher_texture_free(t);
     *t = LauncherTexture{};
   }
+  launcher_background_free();
 }
 
 struct FontFiles {
@@ -566,6 +567,9 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   ImGui_ImplSDL3_Shutdown();
   launcher_item_hooks_reset();
   ImGui::DestroyContext();
+  // Nothing of this run may be reached after it: the model and theme belong to the caller's stack.
+  g_velm_model = nullptr;
+  g_th = nullptr;
   launcher_boot_timing_mark("vk:backend_closed");
 
   int action = model->requested_action;

@@ -7,6 +7,7 @@
 #include "launcher/launcher_model_content.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <cstdio>
 #include <exception>
@@ -55,6 +56,16 @@ bool focus_shortcut_pressed() {
   if (io.WantTextInput || ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return false;
   return ImGui::IsKeyPressed(ImGuiKey_Backspace, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false) ||
          ImGui::IsKeyPressed(ImGuiKey_GamepadStart, false);
+}
+
+// PLAY holds the default focus from the window's first frames, but ImGui only
+// activates a focused control by Return once its focus cursor is shown, which
+// a window that nobody has navigated yet does not do: Return presses PLAY then.
+bool return_pressed_on_unshown_focus() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (GImGui->NavCursorVisible || !ImGui::IsItemFocused()) return false;
+  if (io.WantTextInput || ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return false;
+  return ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
 }
 
 void fail_commit(LauncherModel* m, const char* text) {
@@ -138,6 +149,7 @@ void draw_footer(LauncherModel* m, float width) {
   if (focus_shortcut_pressed()) ImGui::SetKeyboardFocusHere();
   bool pressed = neon_cta("##play", tr(m->settings_preloaded ? "RESUME" : "PLAY"), ImVec2(kPlayW, kRowH), enabled, true);
   ImGui::SetItemDefaultFocus();
+  if (enabled && !pressed && return_pressed_on_unshown_focus()) pressed = true;
   if (pressed) launcher_launch_commit(m);
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("%s", disabled_play_reason(m).c_str());

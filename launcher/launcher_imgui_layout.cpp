@@ -189,11 +189,23 @@ bool begin_confirm(const char* title, bool open_flag) {
   return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
 }
 
+// A dialog's text, wrapped to a width that fits the window however small it is.
+void dialog_text(const char* text) {
+  constexpr float kDialogTextW = 460.0f;
+  constexpr float kWindowMargin = 80.0f;  // the dialog's padding and some of the page around it
+  float room = ImGui::GetMainViewport()->Size.x - kWindowMargin;
+  float width = std::max(std::min(kDialogTextW, room), 160.0f);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+  ImGui::TextUnformatted(text);
+  ImGui::PopTextWrapPos();
+}
+
 void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   draw_builtin_picker_modal(theme);
   const char* skip_title = tr("Skip the launcher on boot?");
   if (begin_confirm(skip_title, m->skip_confirm_pending)) {
-    ImGui::TextUnformatted(tr("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" or set \"SkipLauncher = 0\" in config.ini to bring it back."));
+    // This program keeps the switch in settings.toml, not in the config.ini of other games.
+    dialog_text(tr("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" or set \"skip = false\" under [launcher] in settings.toml to bring it back."));
     if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->skip_confirm_pending) {
       launcher_model_skip_cancel(m);
       ImGui::CloseCurrentPopup();
@@ -207,7 +219,7 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   }
   const char* restore_title = tr("Restore default settings?");
   if (begin_confirm(restore_title, m->restore_pending)) {
-    ImGui::TextUnformatted(tr("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, and save states are not changed."));
+    dialog_text(tr("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, and save states are not changed."));
     if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->restore_pending) {
       launcher_model_cancel_restore_defaults(m);
       ImGui::CloseCurrentPopup();

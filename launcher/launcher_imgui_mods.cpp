@@ -11,6 +11,7 @@
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_text.h"
@@ -122,7 +123,10 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
     if (!cb->set_feature_enabled(cb->user, f.package_id, f.id, on ? 1 : 0)) report_failure(m);
     else if (on) prompt_missing_mod_resources(m, 0);
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s %s", tr(f.enabled ? "Disable" : "Enable"), f.name);
+  char switch_text[160];
+  std::snprintf(switch_text, sizeof switch_text, "%s %s", tr(f.enabled ? "Disable" : "Enable"), f.name);
+  launcher_item_label(ImGui::GetItemID(), switch_text);  // scripts press the switch by its tooltip
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", switch_text);
   draw_item_marks(f, theme);
   ImGui::SameLine();
   char text[512];
@@ -132,6 +136,7 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
   if (ImGui::Selectable("##pick", m->mods_selected_feature == item.index, 0, ImVec2(0, 44))) {
     m->mods_selected_feature = item.index;
   }
+  launcher_item_label(ImGui::GetItemID(), f.name);
   float text_h = 2.0f * ImGui::GetTextLineHeight();
   ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (44.0f - text_h) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text), text);
   ImGui::PopID();
@@ -265,6 +270,7 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(300);
   ImGui::InputTextWithHint("##mod_search", tr("Search features, groups, packages..."), m->mods_search, sizeof m->mods_search);
+  launcher_item_label(ImGui::GetItemID(), tr("Search features, groups, packages..."));
   status_line(m, theme);
   int first_listed = -1;
   int listed = collect_items(m, &first_listed);

@@ -3,6 +3,7 @@
 #include "launcher/launcher_imgui_mods.h"
 #include "launcher/launcher_imgui_mods_internal.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_text.h"
@@ -57,6 +58,7 @@ void set_status(LauncherModel* m, const char* text) { launcher_copy_text(m->mods
 bool choice_row(const char* text, bool selected) {
   ImVec2 at = ImGui::GetCursorScreenPos();
   bool pressed = ImGui::Selectable("##row", selected);
+  launcher_item_label(ImGui::GetItemID(), text);
   ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text);
   return pressed;
 }
@@ -83,7 +85,10 @@ bool draw_choice(const Choices& choices, const RecompLauncherCModOption& o, char
   RecompLauncherCModChoice current{};
   const char* preview = choice_preview(choices, o, &current);
   ImGui::SetNextItemWidth(kFieldW);
-  if (!ImGui::BeginCombo("##choice", preview)) return false;
+  const ImGuiID combo = ImGui::GetID("##choice");
+  bool open = ImGui::BeginCombo("##choice", preview);
+  launcher_item_label(combo, o.name);  // scripts find a field by the name beside it
+  if (!open) return false;
   bool committed = false;
   for (int i = 0; i < o.choice_count; ++i) {
     RecompLauncherCModChoice c{};
@@ -124,6 +129,7 @@ bool draw_mod_integer_option(const RecompLauncherCModOption& o, char* out) {
   const float gap = ImGui::GetStyle().ItemInnerSpacing.x;
   ImGui::SetNextItemWidth(kFieldW - 2.0f * (button + gap));
   ImGui::InputScalar("##integer", ImGuiDataType_S64, &e.value);
+  launcher_item_label(ImGui::GetItemID(), o.name);
   bool commit = ImGui::IsItemDeactivatedAfterEdit();
   ImGui::SameLine(0, gap);
   if (ImGui::Button("-", ImVec2(button, button))) {
@@ -151,6 +157,7 @@ bool draw_mod_text_option(const RecompLauncherCModOption& o, char* out) {
   if (buffer == shown) launcher_copy_text(shown, sizeof shown, o.value);
   ImGui::SetNextItemWidth(kFieldW);
   ImGui::InputText("##text", buffer, kValueSize);
+  launcher_item_label(ImGui::GetItemID(), o.name);
   if (ImGui::IsItemActivated() && buffer == shown) {
     std::memcpy(s_text_edit, shown, sizeof shown);
     s_text_owner = id;

@@ -4,6 +4,7 @@
 #include "launcher/launcher_imgui_mods.h"
 #include "launcher/launcher_imgui_mods_internal.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_text.h"
@@ -38,6 +39,7 @@ void draw_package_list(LauncherModel* m, bool features, const LauncherTheme& the
     ImGui::PushID(i);
     ImVec2 at = ImGui::GetCursorScreenPos();
     if (ImGui::Selectable("##package", i == m->mods_selected_package, 0, ImVec2(0, 52))) m->mods_selected_package = i;
+    launcher_item_label(ImGui::GetItemID(), p.name);
     float text_h = 2.0f * ImGui::GetTextLineHeight();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (52.0f - text_h) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text), text);
     if (p.has_error) wrapped(p.error, theme.warn);
@@ -156,6 +158,7 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
   install_button(m, install);
   ImGui::SetNextItemWidth(300);
   ImGui::InputTextWithHint("##mod_search", tr("Search mods and options..."), m->mods_search, sizeof m->mods_search);
+  launcher_item_label(ImGui::GetItemID(), tr("Search mods and options..."));
   if (m->mods_status[0]) {
     ImGui::SameLine();
     ImGui::TextColored(theme_color(theme.warn), "%s", m->mods_status);

@@ -14,6 +14,7 @@
 #include "launcher/launcher_imgui_settings.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_model_display.h"
 
 #include "imgui.h"

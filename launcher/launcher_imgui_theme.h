@@ -32,6 +32,8 @@ void eyebrow_tracked(const char* text);
 void elide_left(const char* text, float width, char* out, int out_size);
 // The painted window background (gradient, glow, picture, scanlines).
 void draw_crt_background(ImVec2 pos, ImVec2 size);
+// Frees the background picture; the next frame loop loads it again (with its GL context).
+void launcher_background_free();
 // The background picture over pos/size: once, scaled to cover the area and centred,
 // or tiled at its natural size from the top-left corner (not under 8 px).
 void velm_draw_pattern(ImDrawList* draw_list, ImTextureID texture, ImVec2 image_size, ImVec2 pos, ImVec2 size,

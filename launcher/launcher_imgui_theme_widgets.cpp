@@ -212,6 +212,32 @@ void velm_draw_pattern(ImDrawList* draw_list, ImTextureID texture, ImVec2 image_
   draw_list->PopClipRect();
 }
 
+namespace {
+
+// The background picture of one frame loop: loaded on first use and not retried
+// (a missing picture leaves the gradient), freed with the loop's other textures.
+bool s_picture_tried = false;
+LauncherTexture s_picture = {0, 0, 0};
+bool s_picture_cover = false;
+
+void load_background_once() {
+  if (s_picture_tried) return;
+  s_picture_tried = true;
+  const char* path = std::getenv("VELM_LAUNCHER_BACKGROUND");
+  if (path != nullptr && path[0] != '\0') s_picture = launcher_texture_load(path);
+  const char* mode = std::getenv("VELM_LAUNCHER_BACKGROUND_MODE");
+  s_picture_cover = mode != nullptr && std::strcmp(mode, "cover") == 0;
+}
+
+}  // namespace
+
+void launcher_background_free() {
+  launcher_texture_free(&s_picture);
+  s_picture = LauncherTexture{0, 0, 0};
+  s_picture_tried = false;
+  s_picture_cover = false;
+}
+
 void draw_crt_background(ImVec2 pos, ImVec2 size) {
   const LauncherTheme& th = active_theme();
   const float w = size.x;
@@ -228,17 +254,7 @@ void draw_crt_background(ImVec2 pos, ImVec2 size) {
   const ImU32 clear = raw(th.accent, 0.0f);
   bg->AddRectFilledMultiColor(pos, ImVec2(pos.x + w, pos.y + 90.0f), glow, glow, clear, clear);
 
-  // Loaded on first use and never retried: a missing picture leaves the gradient.
-  static bool s_picture_tried = false;
-  static LauncherTexture s_picture = {0, 0, 0};
-  static bool s_picture_cover = false;
-  if (!s_picture_tried) {
-    s_picture_tried = true;
-    const char* path = std::getenv("VELM_LAUNCHER_BACKGROUND");
-    if (path != nullptr && path[0] != '\0') s_picture = launcher_texture_load(path);
-    const char* mode = std::getenv("VELM_LAUNCHER_BACKGROUND_MODE");
-    s_picture_cover = mode != nullptr && std::strcmp(mode, "cover") == 0;
-  }
+  load_background_once();
   if (s_picture.id != 0) {
     velm_draw_pattern(bg, static_cast<ImTextureID>(s_picture.id),
                       ImVec2(static_cast<float>(s_picture.w), static_cast<float>(s_picture.h)), pos, size,

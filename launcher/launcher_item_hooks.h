@@ -31,8 +31,10 @@ void launcher_item_hooks_enable(bool on);
 bool launcher_item_find(const char* label, LauncherItemFound* out);
 
 // For widgets that draw their text themselves under an ID without text: gives
-// the item just added the label the user sees.
-void launcher_item_label(ImGuiID id, const char* label);
+// the item just added the label the user sees. `id_syntax`: the text may carry
+// an ImGui ID suffix ("##...") that is not shown; false for text drawn as it is
+// (a file name with "##" in it).
+void launcher_item_label(ImGuiID id, const char* label, bool id_syntax = true);
 
 // Forgets everything recorded (a new ImGui context starts clean).
 void launcher_item_hooks_reset();

@@ -71,8 +71,7 @@ int launcher_model_clear_sram(LauncherModel* model, const char* save_path);
 
 /* ---- MSU-1 audio (offer_msu1) --------------------------------------------- */
 
-void launcher_model_toggle_msu1(LauncherModel* model);
-void launcher_model_set_msu1_dir(LauncherModel* model, const char* dir);
+/* The switch and the folder are display settings (launcher_model_display.h). */
 /* Writes a patched copy of the ROM beside it, ".msu1" before the extension. */
 int launcher_model_apply_msu1_patch(LauncherModel* model, const char* patch_path);
 

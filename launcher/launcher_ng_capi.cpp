@@ -17,6 +17,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +61,15 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   std::string size_file = config ? launcher_window_size_path(config->settings_path) : std::string();
   int w = 0, h = 0;
   launcher_window_size_read(size_file, &w, &h);
+  // A size remembered before the minimum existed opens at the minimum instead.
+  w = std::max(w, kLauncherMinWindowW);
+  h = std::max(h, kLauncherMinWindowH);
 
   LauncherPlatform platform{};
   if (!launcher_platform_open(&platform, window_title ? window_title : "Launcher", w, h)) {
     return RECOMP_LAUNCHER_NO_WINDOW;
   }
+  launcher_platform_set_min_size(&platform, kLauncherMinWindowW, kLauncherMinWindowH);
   // The model and its snapshot are large: keep them off the caller's stack.
   auto model = std::make_unique<LauncherModel>();
   auto snapshot = std::make_unique<RecompLauncherCSettings>();

@@ -299,4 +299,20 @@ void launcher_platform_close(LauncherPlatform* platform) {
   quit_sdl_if_owned();
 }
 
+void launcher_platform_set_min_size(LauncherPlatform* platform, int w, int h) {
+  if (!platform || !platform->window || w <= 0 || h <= 0) return;
+  // Window coordinates: logical units times the coordinate ratio.
+  float ratio = platform->coord_ratio > 0.0f ? platform->coord_ratio : 1.0f;
+  int min_w = int(float(w) * ratio), min_h = int(float(h) * ratio);
+  SDL_Rect area;
+  if (placement_area(platform->window, &area)) {
+    if (area.w > 0 && min_w > area.w) min_w = area.w;
+    if (area.h > 0 && min_h > area.h) min_h = area.h;
+  }
+  if (!SDL_SetWindowMinimumSize(platform->window, min_w, min_h)) {
+    std::fprintf(stderr, "[launcher] SDL_SetWindowMinimumSize failed: %s\n", SDL_GetError());
+  }
+  launcher_platform_refresh_metrics(platform);
+}
+
 void launcher_platform_set_quit_sdl(int quit) { s_quit_sdl = quit != 0; }

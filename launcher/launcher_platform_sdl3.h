@@ -23,6 +23,8 @@ void launcher_platform_refresh_metrics(LauncherPlatform* platform);
 void launcher_platform_present(LauncherPlatform* platform);
 void launcher_platform_set_icon(LauncherPlatform* platform, const char* path);
 void launcher_platform_close(LauncherPlatform* platform);
+// Keeps the window at least w x h logical units (less where the usable area is smaller).
+void launcher_platform_set_min_size(LauncherPlatform* platform, int w, int h);
 void launcher_platform_set_quit_sdl(int quit);
 
 /* Pure rules behind open and refresh, exposed for tests. */

@@ -57,7 +57,7 @@ void launcher_window_size_read(const std::string& path, int* w, int* h) {
 }
 
 bool launcher_window_size_write(const std::string& path, int w, int h) {
-  if (path.empty() || w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) return false;
+  if (path.empty() || w < kLauncherMinWindowW || w > kMaxSide || h < kLauncherMinWindowH || h > kMaxSide) return false;
   char text[128];
   int n = std::snprintf(text, sizeof text,
                         "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", w, h);

@@ -3,6 +3,12 @@
 
 #include <string>
 
+// The smallest window, in logical units, that the pages lay out in (the page
+// buttons beside the title, PLAY beside the footer's switch). The window cannot
+// be made smaller, and a smaller size is never remembered.
+constexpr int kLauncherMinWindowW = 820;
+constexpr int kLauncherMinWindowH = 600;
+
 // The size file beside `settings_path` ("" when none is used).
 std::string launcher_window_size_path(const char* settings_path);
 
@@ -10,6 +16,6 @@ std::string launcher_window_size_path(const char* settings_path);
 // dimension is missing or invalid.
 void launcher_window_size_read(const std::string& path, int* w, int* h);
 
-// Remembers the size when both sides are within 200..16384; false otherwise
-// or when the file cannot be written.
+// Remembers the size when both sides are within the minimum window size..16384;
+// false otherwise (the previous file stays) or when the file cannot be written.
 bool launcher_window_size_write(const std::string& path, int w, int h);

@@ -1,11 +1,12 @@
 #include "shell/mod_file.h"
 
+#include "platform/platform.h"
 #include "shell/settings_file.h"
 #include "shell/text_util.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 namespace velm {
@@ -116,15 +117,19 @@ bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
     if (why) *why = std::move(reason);
     return false;
   };
-  std::error_code ec;
   // Only regular files: a folder is not a mod, and a FIFO would block the read.
-  if (!fs::is_regular_file(fs::status(path, ec))) return fail("it is not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("it could not be opened");
+  int error = 0;
+  std::FILE* f = platform_open_regular_file(path.string(), &error);
+  if (!f) {
+    return fail(error == EISDIR || error == EINVAL ? "it is not a regular file"
+                                                   : "it could not be opened: " + platform_error_text(error));
+  }
   std::string text(kModFileMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return fail("it could not be read");
-  text.resize(static_cast<size_t>(in.gcount()));
+  size_t n = std::fread(text.data(), 1, text.size(), f);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return fail("it could not be read");
+  text.resize(n);
   if (text.size() > kModFileMaxBytes) return fail("it is larger than 64 KiB");
   std::vector<std::string> notes;
   *out = parse_mod_text(path.stem().string(), text, &notes);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/env.h"
+
 namespace lngtest {
 
 // A path's UTF-8 text and the path of a UTF-8 text, the same on every system.
@@ -42,17 +44,7 @@ class ScratchDir {
 };
 
 // Sets an environment variable; null removes it, "" sets it empty.
-inline void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
-}
+inline void set_env(const char* name, const char* value) { lngtest_set_env(name, value); }
 
 // An environment variable set (null: removed) for one scope, then put back
 // as it was.

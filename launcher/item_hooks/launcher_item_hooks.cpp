@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,10 @@ bool current_frame(const ImGuiContext* ctx) {
   return ctx && s_table.ctx == ctx && s_table.frame == ctx->FrameCount;
 }
 
-void set_label(const ImGuiContext* ctx, ImGuiID id, const char* label) {
+void set_label(const ImGuiContext* ctx, ImGuiID id, const char* label, bool id_syntax) {
   if (!current_frame(ctx) || !label) return;
   Record* r = find_record(id);
-  if (r) r->label.assign(label, ImGui::FindRenderedTextEnd(label));
+  if (r) r->label.assign(label, id_syntax ? ImGui::FindRenderedTextEnd(label) : label + std::strlen(label));
 }
 
 bool has_shutdown_hook(const ImGuiContext* ctx) {
@@ -105,7 +106,7 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
-  set_label(ctx, id, label);
+  set_label(ctx, id, label, true);
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char* fmt, ...) {
@@ -150,9 +151,9 @@ void launcher_item_hooks_reset() {
   s_table.previous_ages.Clear();
 }
 
-void launcher_item_label(ImGuiID id, const char* label) {
+void launcher_item_label(ImGuiID id, const char* label, bool id_syntax) {
   ImGuiContext* ctx = ImGui::GetCurrentContext();
-  if (ctx && ctx->TestEngineHookItems) set_label(ctx, id, label);
+  if (ctx && ctx->TestEngineHookItems) set_label(ctx, id, label, id_syntax);
 }
 
 bool launcher_item_find(const char* label, LauncherItemFound* out) {

@@ -17,17 +17,17 @@ using lngtest::read_file;
 using lngtest::Shot;
 using lngtest::write_file;
 
-// Places in the default 1100 x 880 window with one skipped mod file listed
-// above the features.
-const char kModsButton[] = "click:921,31";
-const char kSearchField[] = "click:447,329";
-const char kRiverSwitch[] = "click:65,600";
-const char kRiverItem[] = "click:200,604";
-const char kFirstItem[] = "click:200,437";
-const char kOptionField[] = "click:730,541";   // the first option's combo or number field
-const char kTorrentChoice[] = "click:695,643";  // third row of that combo's list
-const char kMinusButton[] = "click:829,541";
-const char kDetailBlank[] = "click:700,680";
+// The page's controls, pressed by the labels a person sees (a switch by its
+// tooltip, a field by the name beside it).
+const char kModsButton[] = "press:Mods";
+const char kSearchField[] = "press:Search features, groups, packages...";
+const char kRiverSwitch[] = "press:Enable Fast river";
+const char kRiverItem[] = "press:Fast river";
+const char kBackupsItem[] = "press:Save backups";
+const char kSettingField[] = "press:Setting";
+const char kTorrentChoice[] = "press:Torrent";
+const char kKeepField[] = "press:Backups to keep";
+const char kMinusButton[] = "press:-";
 
 const char kRiverMod[] =
     "# Makes the river in town run faster, with a choice of speed.\n"
@@ -78,7 +78,7 @@ class ModsWindow : public ::testing::Test {
 TEST_F(ModsWindow, EnableChooseSearchAndQuit) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
   std::string script = std::string("wait:2;") + kModsButton + ";wait:2;shot:" + shot("page") + ";" + kRiverSwitch +
-                       ";wait:1;" + kRiverItem + ";wait:1;" + kOptionField + ";wait:2;" + kTorrentChoice +
+                       ";wait:1;" + kRiverItem + ";wait:1;" + kSettingField + ";wait:2;" + kTorrentChoice +
                        ";wait:2;shot:" + shot("river") + ";" + kSearchField + ";text:sharp;wait:3;shot:" +
                        shot("search") + ";quit";
   LauncherRun r = run(script);
@@ -106,8 +106,8 @@ TEST_F(ModsWindow, EnableChooseSearchAndQuit) {
 TEST_F(ModsWindow, NumberOptionIsClampedAndStepped) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
   std::string script = std::string("wait:2;") + kModsButton + ";wait:2;" + kSearchField + ";text:backups;wait:2;" +
-                       kFirstItem + ";wait:2;" + kOptionField + ";wait:1;text:250;wait:1;" + kDetailBlank +
-                       ";wait:2;" + kMinusButton + ";wait:2;shot:" + shot("number") + ";quit";
+                       kBackupsItem + ";wait:2;" + kKeepField + ";wait:1;text:250;wait:1;key:Return;wait:2;" +
+                       kMinusButton + ";wait:2;shot:" + shot("number") + ";quit";
   LauncherRun r = run(script);
   ASSERT_EQ(r.code, 0) << r.output;
   std::string settings = read_file(root / "settings.toml");
@@ -212,8 +212,8 @@ TEST_F(ModPreparation, FailureShowsItsMessageOnTheModsPage) {
 }
 
 TEST_F(ModPreparation, PlayAfterThePreparationPlays) {
-  // PLAY at the right end of the footer; the mods are prepared by then.
-  LauncherRun r = run("ok", "wait:1;shot:" + shot("ok-dialog") + ";wait:4;click:971,819;wait:30");
+  // The mods are prepared by the time PLAY is pressed.
+  LauncherRun r = run("ok", "wait:1;shot:" + shot("ok-dialog") + ";wait:4;press:PLAY;wait:30");
   EXPECT_EQ(r.code, 0) << r.output;  // Play
   EXPECT_NE(r.output.find("test_host: result 0"), std::string::npos) << r.output;
 }

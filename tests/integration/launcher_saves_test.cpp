@@ -23,18 +23,19 @@ using lngtest::read_file;
 using lngtest::Shot;
 using lngtest::write_file;
 
-// Where the controls sit in the default 1100 x 880 window, with saves of one
-// resident each (a second resident adds a row to the save card).
-const char kSavesButton[] = "click:904,47";
-const char kImport[] = "click:223,375";
-const char kExport[] = "click:223,417";
+// Controls are pressed by their labels; the backups' Restore buttons share
+// one, so they are clicked where their rows sit in the default 1100 x 880
+// window.
+const char kSavesButton[] = "press:Saves";
+const char kImport[] = "press:Import a Save...";
+const char kExport[] = "press:Export Save...";
 const char kFirstRestore[] = "click:996,241";
 const char kSecondRestore[] = "click:996,279";
-const char kReplaceSave[] = "click:420,506";   // the question of two lines, a gap and one more
-const char kReplaceFile[] = "click:431,479";   // the one-line question about an exported file
+const char kReplaceSave[] = "press:Replace";  // the question's button, in front of the page
+const char kReplaceFile[] = "press:Replace";
 // The setup page of an unbuilt installation.
-const char kChooseRom[] = "click:321,307";
-const char kSetUpWithRom[] = "click:137,377";
+const char kChooseRom[] = "press:Choose Your ROM...";
+const char kSetUpWithRom[] = "press:Set Up";
 
 std::string save_bytes(const char* town, const char* player, uint32_t bells, size_t size = lngtools::kSaveFileSize) {
   lngtools::SaveBlockSpec b;

@@ -114,11 +114,11 @@ TEST_F(Installation, WithoutAWindowSettingsAreWrittenBackAndTheGameStarts) {
   LauncherRun r = run({"--launcher"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "# my settings\n[graphics]\nresolution = 4  # too high\nsmoothing_2d = \"xbr\"\n"
-            "hd_letters = true\ntexture_smoothing = 2\n[display]\n"
-            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n[launcher]\nskip = false\n"
-            "rom = \"velm.nds\"\n\n[discord]\npresence = true\nshow_names = true\nshow_bells = true\n\n"
-            "[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
+            "# my settings\n[graphics]\nresolution = 4  # too high\nlinear_filtering = false\n"
+            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n[display]\n"
+            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\nwindow_scale = 2\n[launcher]\nskip = false\n"
+            "rom = \"velm.nds\"\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\n\n[discord]\npresence = true\n"
+            "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("up      = Up\n"), std::string::npos);
   EXPECT_NE(game_log().find("arg[3]=velm.nds\n"), std::string::npos);
 }

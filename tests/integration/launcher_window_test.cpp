@@ -98,10 +98,11 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
 
   // Quit still writes both files; the ROM stays as it was.
   EXPECT_EQ(read_file(root / "settings.toml"),
-            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\n"
-            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\n"
-            "fullscreen = \"off\"\nscreen_layout = \"stacked\"\n\n[discord]\npresence = true\n"
-            "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
+            "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\nlinear_filtering = false\n"
+            "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\nfullscreen = \"off\"\n"
+            "screen_layout = \"stacked\"\nwindow_scale = 2\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\n\n"
+            "[discord]\npresence = true\nshow_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\n"
+            "keep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);
   EXPECT_EQ(read_file(root / "launcher-window.ini"),
             "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");
@@ -116,6 +117,13 @@ TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;
   EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
   EXPECT_NE(r.output.find("[dbg] press: \"PLAY\" at "), std::string::npos) << r.output;
+}
+
+TEST_F(Window, ReturnRightAfterOpeningPressesPlay) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  LauncherRun r = run("key:Return;wait:30");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(read_file(root / "logs" / "last-run.log").find("arg[3]=game.nds\n"), std::string::npos) << r.output;
 }
 
 TEST_F(Window, PressingAControlThatIsNotDrawnSaysSoAndGoesOn) {
@@ -145,6 +153,42 @@ TEST_F(Window, RemembersAResizedWindow) {
   ASSERT_TRUE(s.load(shot("resized")));
   EXPECT_EQ(s.w, 900);
   EXPECT_EQ(s.h, 700);
+}
+
+// Where the script found a control: the x of "[dbg] VERB: "LABEL" at X,Y", or -1e9.
+double control_x(const std::string& output, const std::string& verb, const std::string& label) {
+  std::string mark = "[dbg] " + verb + ": \"" + label + "\" at ";
+  size_t at = output.find(mark);
+  return at == std::string::npos ? -1e9 : std::atof(output.c_str() + at + mark.size());
+}
+
+TEST_F(Window, KeepsItsMinimumSizeAndTheSkipDialogFitsIntoIt) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  LauncherRun r = run("size:420x300;wait:2;shot:" + shot("minimum") +
+                      ";press:Skip launcher on boot;hover:Cancel;wait:2;shot:" + shot("skip-dialog") +
+                      ";press:Skip on Boot;wait:5;quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  Shot s;
+  ASSERT_TRUE(s.load(shot("minimum")));
+  EXPECT_EQ(s.w, 820);
+  EXPECT_EQ(s.h, 600);
+  EXPECT_EQ(read_file(root / "launcher-window.ini"),
+            "# Launcher dimensions in logical UI units.\nlogical_width=820\nlogical_height=600\n");
+  // The dialog's buttons are inside the window, and pressing one works.
+  double cancel_x = control_x(r.output, "hover", "Cancel");
+  EXPECT_GE(cancel_x, 0.0) << r.output;
+  EXPECT_LT(cancel_x, 820.0) << r.output;
+  EXPECT_NE(read_file(root / "settings.toml").find("skip = true"), std::string::npos) << r.output;
+}
+
+TEST_F(Window, ASmallerRememberedSizeOpensAtTheMinimum) {
+  write_file(root / "launcher-window.ini", "logical_width=420\nlogical_height=300\n");
+  LauncherRun r = run("wait:2;shot:" + shot("remembered-small") + ";quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  Shot s;
+  ASSERT_TRUE(s.load(shot("remembered-small")));
+  EXPECT_EQ(s.w, 820);
+  EXPECT_EQ(s.h, 600);
 }
 
 TEST_F(Window, NoWindowMeansTheGameStartsWithTheSettingsItStartedWith) {

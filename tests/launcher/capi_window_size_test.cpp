@@ -59,10 +59,15 @@ TEST_F(WindowSizeFileIo, OneBadDimensionFallsBackForBoth) {
   EXPECT_EQ(read(), std::make_pair(1100, 880));
 }
 
-TEST_F(WindowSizeFileIo, TooSmallWindowIsNotRemembered) {
+TEST_F(WindowSizeFileIo, WindowsBelowTheMinimumSizeAreNotRemembered) {
   ASSERT_TRUE(launcher_window_size_write(path, 1000, 800));
-  EXPECT_FALSE(launcher_window_size_write(path, 150, 800));
-  EXPECT_EQ(read(), std::make_pair(1000, 800));
+  for (auto [w, h] : {std::pair{150, 800}, {420, 300}, {819, 700}, {1000, 599}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_FALSE(launcher_window_size_write(path, w, h));
+    EXPECT_EQ(read(), std::make_pair(1000, 800));
+  }
+  EXPECT_TRUE(launcher_window_size_write(path, 820, 600));
+  EXPECT_EQ(read(), std::make_pair(820, 600));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "launcher/launcher_model_content.h"
+#include "launcher/launcher_model_display.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,5 @@
 // Display, video and audio operations: cycles, clamps, gates and labels.
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_model_display.h"
 #include "model_test_support.h"
 

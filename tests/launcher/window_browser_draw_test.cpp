@@ -3,6 +3,7 @@
 #include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_imgui_theme.h"
+#include "launcher/launcher_item_hooks.h"
 #include "test_support.h"
 
 #include "imgui.h"
@@ -163,6 +164,35 @@ TEST_F(BrowserWindow, BackspaceGoesUpAndEscapeCancels) {
   EXPECT_EQ(answers_.got[0], std::nullopt);
   frames(2);
   EXPECT_FALSE(modal_showing());
+}
+
+TEST_F(BrowserWindow, OneEscapeClosesItWhileTheNameFieldHasTheFocus) {
+  lngtest::write_file(dir_ / "a.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_ / "a.nds");
+  frames(3);
+  ASSERT_TRUE(ImGui::IsAnyItemActive()) << "the name field is being edited";
+  key(ImGuiKey_Escape);
+  ASSERT_EQ(answers_.got.size(), 1u);
+  EXPECT_EQ(answers_.got[0], std::nullopt);
+  frames(2);
+  EXPECT_FALSE(modal_showing());
+}
+
+// Names from the disk are text, never an ImGui ID: one with "##" is listed
+// whole, in line with the others, and can be chosen like any other.
+TEST_F(BrowserWindow, NamesWithHashesAreListedWholeAndInLine) {
+  lngtest::write_file(dir_ / "a##b.nds", "x");
+  lngtest::write_file(dir_ / "c.nds", "x");
+  open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"});
+  launcher_item_hooks_enable(true);
+  frames(3);
+  LauncherItemFound hashed, plain;
+  ASSERT_TRUE(launcher_item_find("a##b.nds", &hashed));
+  ASSERT_TRUE(launcher_item_find("c.nds", &plain));
+  EXPECT_FLOAT_EQ(hashed.centre.x, plain.centre.x);
+  click(row(0));
+  EXPECT_EQ(std::string(state().selection), (dir_ / "a##b.nds").string());
+  launcher_item_hooks_enable(false);
 }
 
 TEST_F(BrowserWindow, TypingAFolderThenANameChoosesInThatFolder) {

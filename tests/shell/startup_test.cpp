@@ -216,11 +216,10 @@ TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
 // skip = true): a path with any control character is never written.
 TEST_F(WriteBack, RomPathWithControlCharactersIsNeverWritten) {
   const std::string start = "[launcher]\nrom = \"old.nds\"\nskip = false\n";
+  const std::string kept = write(start, 1, "unused.nds");  // Quit: everything but the ROM
+  ASSERT_NE(kept.find("rom = \"old.nds\"\n"), std::string::npos) << kept;
   for (const char* rom : {"evil.nds\nskip = true", "a\rb.nds", "tab\there.nds", "del\x7f.nds"}) {
-    std::string text = write(start, 0, rom);
-    EXPECT_EQ(text, "[launcher]\nrom = \"old.nds\"\nskip = false\n\n[display]\nfullscreen = \"off\"\n"
-                    "screen_layout = \"stacked\"\n")
-        << rom;
+    EXPECT_EQ(write(start, 0, rom), kept) << rom;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,17 @@ bool writeFlagSheet(const std::string& font_path, const std::string& png_path, i
   hb_font_t* font = hb_ft_font_create_referenced(face);
   std::vector<uint8_t> sheet(size_t(26 * kCellW) * 26 * kCellH * 4, 0);
   *flags = 0;
+  // Pairs without a country share the font's one "unknown flag" glyph; a real
+  // flag serves at most a few codes (a territory under its country's flag).
+  unsigned glyphs[26][26];
+  std::map<unsigned, int> uses;
+  for (int a = 0; a < 26; ++a) {
+    for (int b = 0; b < 26; ++b) ++uses[glyphs[a][b] = flag_glyph(font, regional_pair(a, b))];
+  }
   for (int a = 0; a < 26; ++a) {
     for (int b = 0; b < 26; ++b) {
-      unsigned glyph = flag_glyph(font, regional_pair(a, b));
-      if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) continue;
+      unsigned glyph = glyphs[a][b];
+      if (glyph == 0 || uses[glyph] > 8 || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) continue;
       if (face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA) continue;
       draw_cell(face->glyph->bitmap, sheet, b * kCellW, a * kCellH);
       ++*flags;

@@ -37,6 +37,7 @@ TEST(Banner, TitleAndLastLine) {
     const char* last;
   };
   std::vector<uint16_t> full(128, 'x');  // no terminator: all 128 units
+  const std::string full_text(128, 'x');
   const Case cases[] = {
       {ascii("Thimblewood|Larkmoor|Nintendo"), "Thimblewood: Larkmoor", "Nintendo"},
       {ascii("One line"), "One line", ""},
@@ -45,7 +46,7 @@ TEST(Banner, TitleAndLastLine) {
       {ascii("|A|B"), "A", "B"},
       {ascii("Title|"), "Title", ""},    // an empty last line: no detail
       {{}, "", ""},
-      {full, std::string(128, 'x').c_str(), ""},
+      {full, full_text.c_str(), ""},
       {{0x00E9, 0x3042, 0x20AC}, "é\u3042€", ""},
       {{0xD83D, 0xDE00, 0x0041}, "\U0001F600A", ""},  // a pair is one character
       {{0xDC00, 0x0041, 0xD800}, "\uFFFDA\uFFFD", ""},  // lone halves cannot be UTF-8

@@ -22,19 +22,24 @@ TEST(CrashSafety, KilledDuringReplaceLeavesAWholeSave) {
   savetest::write_file(dir / "velm.sav", a);
 
   std::mt19937 random(std::random_device{}());
-  // Each replace waits for the disk twice (backup and save), so some take long.
-  std::uniform_int_distribution<int> delay_ms(1, 400);
+  std::uniform_int_distribution<int> replaces(1, 4);
+  std::uniform_int_distribution<int> delay_us(0, 30000);
   int seen_a = 0, seen_b = 0;
-  for (int run = 0; run < 80; ++run) {
+  for (int run = 0; run < 60; ++run) {
     PlatformSpawn spawn;
     spawn.argv = {LNG_SAVE_REPLACE_LOOP};
     spawn.cwd = dir.path().string();
     spawn.output = PLATFORM_OUTPUT_PIPE;
     PlatformProcess* p = platform_process_start(spawn, nullptr);
     ASSERT_NE(p, nullptr);
-    char ready[16];
-    ASSERT_GT(platform_process_read(p, ready, sizeof ready), 0);  // it has started
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+    // Let it finish some replaces ("ready" and one line each), then kill it
+    // at once on half the runs and a little later on the others, so the kills
+    // land at every phase whatever the machine's speed.
+    int lines = 1 + replaces(random), seen_lines = 0;
+    char c;
+    while (seen_lines < lines && platform_process_read(p, &c, 1) == 1) seen_lines += c == '\n';
+    ASSERT_EQ(seen_lines, lines) << "the loop stopped early";
+    if (run % 2) std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     platform_process_kill(p);  // SIGKILL: no chance to tidy up
     int code = 0;
     platform_process_wait(p, &code);
@@ -46,7 +51,7 @@ TEST(CrashSafety, KilledDuringReplaceLeavesAWholeSave) {
     (now == a ? seen_a : seen_b)++;
   }
   std::printf("velm.sav was the old save after %d kills and the new one after %d\n", seen_a, seen_b);
-  // Both sides were hit, so the kills landed while the file was changing.
+  // Both sides were hit: the kills came while the file kept changing.
   EXPECT_GT(seen_a, 0);
   EXPECT_GT(seen_b, 0);
 }

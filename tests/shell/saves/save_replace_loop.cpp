@@ -1,7 +1,7 @@
 // Replaces velm.sav in the current folder again and again, alternating
 // between a.sav (imported) and b.sav (restored as a backup), through the
-// Saves page's own operations, until it is killed. The crash-safety test
-// kills it at random moments and checks velm.sav each time.
+// Saves page's own operations, until it is killed. It prints a line after
+// each replace so the crash-safety test can kill it at chosen phases.
 #include "shell/saves.h"
 
 #include <cstdio>
@@ -15,6 +15,8 @@ int main() {
   for (;;) {
     saves::import_from("a.sav");
     saves::replace_confirmed();
+    std::puts("a");
+    std::fflush(stdout);
     saves::Backup b;
     b.file = "b.sav";
     b.summary = velm::summarize_save(velm::read_save_bytes("b.sav"));
@@ -24,6 +26,8 @@ int main() {
       std::fprintf(stderr, "%s\n", saves::page().status.c_str());
       return 1;
     }
+    std::puts("b");
+    std::fflush(stdout);
     // Backups pile up quickly here; the launcher itself never deletes one.
     std::error_code ec;
     fs::remove_all(saves::kBackupsFolder, ec);

@@ -8,9 +8,19 @@ set(CMAKE_C_COMPILER ${LNG_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${LNG_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${LNG_MINGW}-windres)
 
-# Libraries and headers come from the mingw sysroot and the prefixes that
-# scripts/deps.sh cross-builds (given in CMAKE_PREFIX_PATH); programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${LNG_MINGW})
+# Libraries and headers come from the mingw sysroot and the prefix of picture
+# and font libraries that scripts/deps.sh cross-builds (LNG_WIN_DEPS_PREFIX);
+# programs from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${LNG_MINGW} ${LNG_WIN_DEPS_PREFIX})
+# try_compile projects read this file again: hand them the prefix too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LNG_WIN_DEPS_PREFIX)
+# pkg-config looks only there as well, never at the host's .pc files.
+if(LNG_WIN_DEPS_PREFIX)
+  set(ENV{PKG_CONFIG_LIBDIR} "${LNG_WIN_DEPS_PREFIX}/lib/pkgconfig:/usr/${LNG_MINGW}/lib/pkgconfig")
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/${LNG_MINGW}/lib/pkgconfig")
+endif()
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

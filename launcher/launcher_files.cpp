@@ -25,13 +25,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths cross as UTF-8 both ways, whatever the system's own narrow encoding.
+fs::path utf8_path(const char* text) { return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text))); }
+std::string utf8_text(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 LauncherDesktopDialogHooks s_hooks{};
 bool s_hooked = false;
 
 bool names_regular_file(const char* path) {
   if (!path || !*path) return false;
   std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
+  return fs::is_regular_file(utf8_path(path), ec);
 }
 
 // ---- the real desktop dialog ---------------------------------------------------
@@ -370,14 +377,14 @@ bool launcher_directory_url(const char* path, char* url, size_t url_size, char* 
   launcher_copy_text(error, error_size, "");
   if (!path || !*path) return false;
   std::error_code ec;
-  fs::path abs = fs::absolute(fs::path(path), ec);
+  fs::path abs = fs::absolute(utf8_path(path), ec);
   if (ec) {
     launcher_copy_text(error, error_size, ec.message().c_str());
     return false;
   }
   fs::file_status status = fs::status(abs, ec);
   if (!ec && fs::is_directory(status)) {
-    launcher_directory_path_url(abs.c_str(), url, url_size);
+    launcher_directory_path_url(utf8_text(abs).c_str(), url, url_size);
     return true;
   }
   // A missing folder is not a system error worth its text.

@@ -7,7 +7,8 @@
 #
 # Usage: scripts/deps.sh [linux|windows]
 #   linux (default): writes build/deps.cmake.
-#   windows: SDL3 and GoogleTest cross-built with mingw-w64 (cmake/mingw-w64.cmake),
+#   windows: SDL3, GoogleTest and the picture and font libraries (libpng, libjpeg-turbo,
+#            FreeType, HarfBuzz) cross-built with mingw-w64 (cmake/mingw-w64.cmake),
 #            writes build/deps-windows.cmake.
 #   LNG_DEPS_CACHE  where SDL3 and ImGui are kept (default: ~/.cache/larkmoor-deps);
 #                   outside the clone so that a fresh clone reuses them.
@@ -44,11 +45,18 @@ PACKAGES=(
   # The Windows build: mingw-w64 with the posix thread model, Wine to run its programs and
   # tests, zip for the release archive.
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 zip unzip
+  # zlib for the Windows build, as Debian builds it for mingw-w64.
+  libz-mingw-w64-dev
 )
 
 # Debian source packages, pinned; their SHA-256 sums are in scripts/deps.sha256.
 SDL_SRC=libsdl3   SDL_VERSION=3.2.10+ds-1    SDL_SUITE=trixie
 IMGUI_SRC=imgui   IMGUI_VERSION=1.92.2b+ds-1 IMGUI_SUITE=sid
+# The Windows build's picture and font libraries (the Linux build uses the system's).
+PNG_SRC=libpng1.6     PNG_VERSION=1.6.48-1+deb13u5       PNG_SUITE=trixie
+JPEG_SRC=libjpeg-turbo JPEG_VERSION=1:3.1.3-4            JPEG_SUITE=sid
+FT_SRC=freetype       FT_VERSION=2.13.3+dfsg-1+deb13u1   FT_SUITE=trixie
+HB_SRC=harfbuzz       HB_VERSION=10.2.0-1+deb13u1        HB_SUITE=trixie
 DEBIAN_MIRROR=http://deb.debian.org/debian
 SYSTEM_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -180,9 +188,10 @@ write_apt_config() {
     ((EUID == 0)) && echo "APT::Sandbox::User \"root\";"
     true
   } >"$APT_DIR/apt.conf"
-  printf 'deb-src [signed-by=%s] %s %s main\n' \
-    "$apt_keyring" "$DEBIAN_MIRROR" "$SDL_SUITE" "$apt_keyring" "$DEBIAN_MIRROR" "$IMGUI_SUITE" \
-    | sort -u >"$APT_DIR/sources.list"
+  local suite
+  for suite in "$SDL_SUITE" "$IMGUI_SUITE" "$PNG_SUITE" "$JPEG_SUITE" "$FT_SUITE" "$HB_SUITE"; do
+    printf 'deb-src [signed-by=%s] %s %s main\n' "$apt_keyring" "$DEBIAN_MIRROR" "$suite"
+  done | sort -u >"$APT_DIR/sources.list"
 }
 papt() { APT_CONFIG="$APT_DIR/apt.conf" "$@"; }
 
@@ -218,7 +227,7 @@ apt_src_update() {
   [[ -n $apt_ready ]] && { [[ $apt_ready == ok ]]; return; }
   [[ -s $APT_DIR/keyring/debian-archive-keyring.gpg ]] && apt_keyring="$APT_DIR/keyring/debian-archive-keyring.gpg"
   write_apt_config
-  log "refreshing the private source index ($SDL_SUITE, $IMGUI_SUITE)"
+  log "refreshing the private source index ($(awk '{ print $4 }' "$APT_DIR/sources.list" | paste -sd' '))"
   # --error-on=any: a mirror that cannot be reached is an error, not a warning.
   if ! run_logged "$CACHE/logs/apt-src-update.log" papt apt-get update --error-on=any; then
     if grep -qE 'NO_PUBKEY|EXPKEYSIG|KEYEXPIRED|is not signed|signatures were invalid' \
@@ -235,12 +244,18 @@ apt_src_update() {
 }
 
 pinned_sum() { awk -v f="$1" '$2 == f { print $1 }' "$sums_file"; }
-# The three files of a source package: NAME_VERSION.dsc, NAME_VERSION.debian.tar.xz and
-# NAME_UPSTREAM.orig.tar.xz (the orig name has no Debian revision).
-pkg_files() { local n=$1 v=$2; echo "${n}_${v}.dsc ${n}_${v}.debian.tar.xz ${n}_${v%-*}.orig.tar.xz"; }
+# The files of a source package as pinned in the sums file: NAME_VERSION.dsc, its Debian
+# tarball and the upstream tarballs (whose names have neither epoch nor Debian revision,
+# and may be .gz or come in several parts with signatures).
+pkg_files() {
+  local n=$1 v=${2#*:}
+  awk -v p="${n}_${v%-*}" '$1 !~ /^#/ && (index($2, p ".") == 1 || index($2, p "-") == 1) { print $2 }' "$sums_file"
+}
 # True when every file of NAME VERSION in DIR matches its pinned sum.
 check_pinned() {
   local n=$1 v=$2 dir=$3 f want got
+  # Nothing pinned at all must not pass as "all pinned files match".
+  [[ -n $(pinned_sum "${n}_${v#*:}.dsc") ]] || { warn "no pinned SHA-256 for ${n}_${v#*:}.dsc in $sums_file"; return 1; }
   for f in $(pkg_files "$n" "$v"); do
     want="$(pinned_sum "$f")"
     [[ -n $want ]] || { warn "no pinned SHA-256 for $f in $sums_file"; return 1; }
@@ -258,7 +273,7 @@ check_pinned() {
 # the suite's current version from the archive (unpinned).
 fetch_source() {
   local n=$1 v=$2 suite=$3 src="$CACHE/src" tmp f dsc
-  local dsc_name="${n}_${v}.dsc"
+  local dsc_name="${n}_${v#*:}.dsc"
   if check_pinned "$n" "$v" "$src" 2>/dev/null; then
     FETCHED_DSC="$src/$dsc_name"; return
   fi
@@ -428,7 +443,7 @@ build_win_extras() {
   local gtest_version stb_version hash prefix builddir logf
   gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
   stb_version="$(dpkg-query -W -f='${Version}' libstb-dev)"
-  hash="$( { echo "$gtest_version $stb_version"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
+  hash="$( { echo "$gtest_version $stb_version all-stb"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
   prefix="$CACHE/win64-extras-$hash"
   if [[ -f $prefix/$STAMP ]]; then
     WIN_EXTRAS=$prefix; log "Windows GoogleTest and stb: cached ($prefix)"; return
@@ -443,9 +458,9 @@ build_win_extras() {
     && run_logged "$logf.build" cmake --build "$builddir" -j"$JOBS" \
     && run_logged "$logf.install" cmake --install "$builddir" \
     || die "GoogleTest cross build failed (logs: $logf*)"
-  mkdir -p "$prefix/include/stb"
-  cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_truetype.h \
-     /usr/include/stb/stb_rect_pack.h "$prefix/include/stb/"
+  # All of stb: the launcher, the asset maker and the tests each use a few of its headers.
+  mkdir -p "$prefix/include"
+  cp -R /usr/include/stb "$prefix/include/"
   printf '%s\n' "$gtest_version" "$stb_version" >"$prefix/$STAMP"
   rm -rf "$builddir"
   rmdir "$CACHE/work" 2>/dev/null || true
@@ -454,7 +469,76 @@ build_win_extras() {
 }
 
 # ---------------------------------------------------------------------------
-# 6. build/deps.cmake, rewritten only when it changes so cmake does not reconfigure for nothing.
+# 6. The Windows build's picture and font libraries, cross-built static into one prefix from
+# Debian's source packages: libpng (on Debian's mingw-w64 zlib), libjpeg-turbo, FreeType (with
+# PNG, for the colour emoji font) and HarfBuzz (on FreeType). Only the libraries: no tools,
+# tests or documents, and libjpeg-turbo without its SIMD code (which needs nasm), which keeps
+# the cold build short.
+WIN_ZLIB_LIB=/usr/x86_64-w64-mingw32/lib/libz.a
+WIN_MEDIA_COMMON=(
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF
+  # The static zlib by name: a search would take the import library of a DLL the user lacks.
+  -DZLIB_LIBRARY="$WIN_ZLIB_LIB" -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+)
+WIN_PNG_FLAGS=(-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_TOOLS=OFF -DPNG_EXECUTABLES=OFF
+  -DPNG_FRAMEWORK=OFF)
+WIN_JPEG_FLAGS=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+  -DWITH_TOOLS=OFF -DWITH_TESTS=OFF)
+WIN_FT_FLAGS=(-DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_DISABLE_HARFBUZZ=ON)
+WIN_HB_FLAGS=(-DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF
+  -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF)
+
+# Builds one library into the prefix: win_media_lib TAG SRC VERSION SUITE CHECK-FILE FLAGS...
+win_media_lib() {
+  local tag=$1 n=$2 v=$3 suite=$4 check=$5; shift 5
+  local dsc srcdir builddir logf
+  fetch_source "$n" "$v" "$suite"
+  dsc=$FETCHED_DSC
+  srcdir="$CACHE/work/win64-$tag-src"
+  builddir="$CACHE/work/win64-$tag-build"
+  logf="$CACHE/logs/win64-$tag"
+  log "Windows $n $(dsc_version "$dsc"): cross-building (logs: $logf.*)"
+  unpack_source "$dsc" "$srcdir"
+  rm -rf "$builddir"
+  run_logged "$logf.configure.log" cmake -S "$srcdir" -B "$builddir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DLNG_WIN_DEPS_PREFIX="$WIN_MEDIA_BUILDING" \
+      -DCMAKE_INSTALL_PREFIX="$WIN_MEDIA_BUILDING" "${WIN_MEDIA_COMMON[@]}" "$@" \
+    && run_logged "$logf.build.log" cmake --build "$builddir" -j"$JOBS" \
+    && run_logged "$logf.install.log" cmake --install "$builddir" \
+    || die "Windows $n cross build failed (logs: $logf.*)"
+  [[ -f $WIN_MEDIA_BUILDING/$check ]] || die "Windows $n installed no $check into $WIN_MEDIA_BUILDING"
+  rm -rf "$srcdir" "$builddir"
+}
+
+build_win_media() {
+  local zlib_version hash prefix
+  zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+  hash="$( { printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "$zlib_version" \
+               "${WIN_MEDIA_COMMON[@]}" "${WIN_PNG_FLAGS[@]}" "${WIN_JPEG_FLAGS[@]}" "${WIN_FT_FLAGS[@]}" \
+               "${WIN_HB_FLAGS[@]}"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
+  prefix="$CACHE/win64-media-$hash"
+  if [[ -f $prefix/$STAMP ]]; then
+    WIN_MEDIA=$prefix; log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: cached ($prefix)"; return
+  fi
+  [[ -f $WIN_ZLIB_LIB ]] || die "$WIN_ZLIB_LIB is missing (package libz-mingw-w64-dev)"
+  # The libraries write their prefix into their CMake and pkg-config files, so they are
+  # installed where they stay; the stamp, written last, says the prefix is whole.
+  rm -rf "$prefix"
+  mkdir -p "$CACHE/work"
+  WIN_MEDIA_BUILDING=$prefix
+  win_media_lib png "$PNG_SRC" "$PNG_VERSION" "$PNG_SUITE" lib/pkgconfig/libpng16.pc "${WIN_PNG_FLAGS[@]}"
+  win_media_lib jpeg "$JPEG_SRC" "$JPEG_VERSION" "$JPEG_SUITE" lib/libjpeg.a "${WIN_JPEG_FLAGS[@]}"
+  win_media_lib freetype "$FT_SRC" "$FT_VERSION" "$FT_SUITE" lib/pkgconfig/freetype2.pc "${WIN_FT_FLAGS[@]}"
+  win_media_lib harfbuzz "$HB_SRC" "$HB_VERSION" "$HB_SUITE" lib/pkgconfig/harfbuzz.pc "${WIN_HB_FLAGS[@]}"
+  printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "zlib $zlib_version" >"$prefix/$STAMP"
+  rmdir "$CACHE/work" 2>/dev/null || true
+  WIN_MEDIA=$prefix
+  log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: installed into $prefix"
+}
+
+# ---------------------------------------------------------------------------
+# 7. build/deps.cmake, rewritten only when it changes so cmake does not reconfigure for nothing.
 write_deps_cmake() {
   local out="$root/build/deps.cmake" tmp
   [[ $FLAVOUR == windows ]] && out="$root/build/deps-windows.cmake"
@@ -470,6 +554,10 @@ set(SDL3_DIR "$SDL_PREFIX/lib/cmake/SDL3" CACHE PATH "SDL3 cross-built by script
 set(GTest_DIR "$WIN_EXTRAS/lib/cmake/GTest" CACHE PATH "GoogleTest cross-built by scripts/deps.sh" FORCE)
 set(LNG_STB_INCLUDE_DIR "$WIN_EXTRAS/include" CACHE PATH "stb headers copied by scripts/deps.sh" FORCE)
 set(LNG_IMGUI_DIR "$IMGUI_DIR" CACHE PATH "Dear ImGui source tree unpacked by scripts/deps.sh" FORCE)
+# libpng, libjpeg-turbo, FreeType and HarfBuzz: found there by the toolchain file (and pkg-config).
+set(LNG_WIN_DEPS_PREFIX "$WIN_MEDIA" CACHE PATH "Picture and font libraries cross-built by scripts/deps.sh" FORCE)
+set(ZLIB_LIBRARY "$WIN_ZLIB_LIB" CACHE FILEPATH "Debian's static mingw-w64 zlib" FORCE)
+set(ZLIB_INCLUDE_DIR "/usr/x86_64-w64-mingw32/include" CACHE PATH "Debian's mingw-w64 zlib headers" FORCE)
 EOF
   else
     cat >"$tmp" <<EOF
@@ -488,6 +576,9 @@ EOF
 install_packages
 build_sdl
 unpack_imgui
-[[ $FLAVOUR == windows ]] && build_win_extras
+if [[ $FLAVOUR == windows ]]; then
+  build_win_extras
+  build_win_media
+fi
 write_deps_cmake
 log "ready ($FLAVOUR): SDL3 $(basename "$SDL_PREFIX") | imgui $(basename "$IMGUI_DIR") | deps file $DEPS_CMAKE_STATE (cache: $CACHE)"

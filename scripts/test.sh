@@ -21,8 +21,8 @@ echo "[test] fuzzing each target for ${LNG_FUZZ_SECONDS:-20} s"
 bash "$root/scripts/fuzz.sh" "${LNG_FUZZ_SECONDS:-20}" || status=1
 
 # The Windows build, cross-compiled, its tests under Wine (LNG_TEST_WINDOWS=0
-# leaves it out). It covers util/ and platform/ until the window's picture and
-# font libraries are cross-built too (README).
+# leaves it out). It covers util/ and platform/; LNG_WINDOWS_FULL=1 builds and
+# tests the whole tree, which still has failing cases (README).
 windows=0
 if [ "${LNG_TEST_WINDOWS:-1}" = 1 ]; then
   windows=1

@@ -68,7 +68,7 @@ TEST_F(ContentTest, DsConfigurationHasNoneOfTheFeatures) {
   EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 1);
   EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->rom_path);
   EXPECT_EQ(launcher_model_memcard_available(m.get()), 0);
-  EXPECT_EQ(launcher_model_new_memcard(m.get(), 0, (cwd / "c.mcr").c_str()), 0);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 0, lngtest::utf8(cwd / "c.mcr").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(cwd / "c.mcr"));
   EXPECT_EQ(launcher_model_import_sram(m.get(), "s.sav", rom_path.c_str()), 0);
   launcher_model_toggle_msu1(m.get());
@@ -127,7 +127,7 @@ TEST_F(ContentTest, PatchFailuresKeepThePlainRomAndSayWhy) {
     EXPECT_STREQ(m->content.patch_message, c.message) << c.what;
     EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->rom_path) << c.what;
   }
-  launcher_model_set_rom_patch(m.get(), (cwd / "missing.ips").c_str());
+  launcher_model_set_rom_patch(m.get(), lngtest::utf8(cwd / "missing.ips").c_str());
   EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0);
   EXPECT_STREQ(m->content.patch_message, "Could not read the source ROM or patch file.");
   sha1_list[0] = "0000000000000000000000000000000000000000";

@@ -42,7 +42,7 @@ class ModelTest : public ::testing::Test {
   void SetUp() override {
     old_cwd_ = fs::current_path();
     fs::current_path(cwd.path());
-    launcher_model_set_exe_dir_override(exe.path().c_str());
+    launcher_model_set_exe_dir_override(lngtest::utf8(exe.path()).c_str());
   }
   void TearDown() override {
     launcher_model_set_exe_dir_override(nullptr);

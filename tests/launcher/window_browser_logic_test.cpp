@@ -154,7 +154,7 @@ class BrowserListing : public ::testing::Test {
   }
   std::vector<std::string> list(int kind, std::vector<const char*> patterns) {
     std::vector<PickerEntry> out;
-    EXPECT_TRUE(launcher_browser_list(dir.path().c_str(), kind, patterns.data(), static_cast<int>(patterns.size()), &out));
+    EXPECT_TRUE(launcher_browser_list(lngtest::utf8(dir.path()).c_str(), kind, patterns.data(), static_cast<int>(patterns.size()), &out));
     return names(out);
   }
   lngtest::ScratchDir dir{"browser-list"};
@@ -175,9 +175,9 @@ TEST_F(BrowserListing, ChoosingAFolderListsNoFiles) {
 
 TEST_F(BrowserListing, AMissingFolderCannotBeRead) {
   std::vector<PickerEntry> out(3);
-  EXPECT_FALSE(launcher_browser_list((dir / "nope").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
+  EXPECT_FALSE(launcher_browser_list(lngtest::utf8(dir / "nope").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
   EXPECT_TRUE(out.empty());
-  EXPECT_FALSE(launcher_browser_list((dir / "a.nds").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
+  EXPECT_FALSE(launcher_browser_list(lngtest::utf8(dir / "a.nds").c_str(), LAUNCHER_PICK_OPEN, nullptr, 0, &out));
 }
 
 // ---- the browser record ------------------------------------------------------------------------------

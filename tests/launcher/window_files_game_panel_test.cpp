@@ -99,8 +99,8 @@ TEST_F(GamePanel, WithoutADesktopPickerBothButtonsOpenTheBrowser) {
     ASSERT_EQ(b->pattern_count, 1);
     EXPECT_STREQ(b->patterns[0], "*.nds");
     lngtest::write_file(dir_ / button, "x");
-    builtin_picker_finish((dir_ / button).c_str());
-    EXPECT_EQ(std::string(model_->rom_path), (dir_ / button).string());
+    builtin_picker_finish(lngtest::utf8(dir_ / button).c_str());
+    EXPECT_EQ(std::string(model_->rom_path), lngtest::utf8(dir_ / button));
   }
 }
 

@@ -32,7 +32,7 @@ class Pages : public HeadlessImGui {
   void SetUp() override {
     old_cwd_ = fs::current_path();
     fs::current_path(cwd_.path());
-    launcher_model_set_exe_dir_override(cwd_.path().c_str());
+    launcher_model_set_exe_dir_override(lngtest::utf8(cwd_.path()).c_str());
     open_context(ImVec2(1100, 700));
     config_ = modeltest::ds_config();
     config_.layout_labels = kLayouts;

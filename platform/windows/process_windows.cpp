@@ -286,20 +286,24 @@ bool windows_process_wait(PlatformProcess* process, int* exit_code) {
   return true;
 }
 
+// What a killed child reports: as on Linux, 128 + SIGKILL's number, so callers
+// tell "we ended it" from a program's own failure (exit code 1).
+constexpr UINT kKilledExitCode = 128 + 9;
+
 void windows_process_kill(PlatformProcess* process) {
   std::lock_guard<std::mutex> guard(process->lock);
   if (process->reaped) return;
   if (process->job) {
-    TerminateJobObject(process->job, 1);
+    TerminateJobObject(process->job, kKilledExitCode);
   } else {
-    TerminateProcess(process->process, 1);
+    TerminateProcess(process->process, kKilledExitCode);
   }
 }
 
 void windows_process_close(PlatformProcess* process) {
   {
     std::lock_guard<std::mutex> guard(process->lock);
-    if (!process->reaped && process->job) TerminateJobObject(process->job, 1);
+    if (!process->reaped && process->job) TerminateJobObject(process->job, kKilledExitCode);
   }
   if (process->job) windows_process_wait(process, nullptr);
   close_handle(process->out_read);

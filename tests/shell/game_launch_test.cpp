@@ -1,8 +1,18 @@
 #include "shell/game_launch.h"
 
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// A relative path the launcher builds, as this system writes it ('\\' on Windows).
+std::string native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', platform_path_separator());
+  return path;
+}
 
 velm::Layout release() {
   velm::Layout l;
@@ -18,10 +28,10 @@ TEST(GameLaunch, ReleaseCommandLine) {
   std::vector<std::string> expected = {
       "/games/larkmoor/game/cobalt_runner", "bios", "--rom", "my rom.nds", "--config", "game.toml",
       "--interactive", "--freebios", "--generated-firmware", "--boot", "direct", "--rtc-host",
-      "--save-path", "velm.sav", "--firmware-state-path", "bios/firmware-state.bin",
+      "--save-path", "velm.sav", "--firmware-state-path", native("bios/firmware-state.bin"),
       "--diagnostics", "off", "--no-coverage-manifest"};
   EXPECT_EQ(velm::game_arguments(release(), "my rom.nds", "run-20261213-140000"), expected);
-  EXPECT_EQ(velm::game_log_path(release()), "logs/last-run.log");
+  EXPECT_EQ(velm::game_log_path(release()), native("logs/last-run.log"));
 }
 
 TEST(GameLaunch, DeveloperCommandLineNamesTheCoverageManifestPerRun) {
@@ -29,10 +39,10 @@ TEST(GameLaunch, DeveloperCommandLineNamesTheCoverageManifestPerRun) {
   dev.game_exe = "/velm/cobalt/runner/build-velm/cobalt_runner";
   std::vector<std::string> args = velm::game_arguments(dev, "velm.nds", "run-20261213-140001");
   std::vector<std::string> tail(args.end() - 4, args.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"--diagnostics-dir", "generated/diagnostics",
+  EXPECT_EQ(tail, (std::vector<std::string>{"--diagnostics-dir", native("generated/diagnostics"),
                                             "--coverage-manifest",
-                                            "generated/coverage/run-20261213-140001.json"}));
-  EXPECT_EQ(velm::game_log_path(dev), "generated/logs/last-run.log");
+                                            native("generated/coverage/run-20261213-140001.json")}));
+  EXPECT_EQ(velm::game_log_path(dev), native("generated/logs/last-run.log"));
 }
 
 TEST(GameLaunch, NonAsciiRomPathIsPassedAsItIsWithoutShortNames) {

@@ -232,7 +232,7 @@ TEST_F(WriteBack, SaveFailureKeepsTheOldFile) {
 }
 
 TEST(Messages, NonAsciiRootNamesTheFolder) {
-  std::string m = velm::non_ascii_root_message("/home/j\xC3\xBCrgen/Larkmoor");
+  std::string m = velm::non_ascii_root_message(lngtest::path_of("/home/j\xC3\xBCrgen/Larkmoor"));
   EXPECT_EQ(m.rfind("Larkmoor Native can't run from this folder:\n/home/j\xC3\xBCrgen/Larkmoor\n\n", 0), 0u);
   EXPECT_NE(m.find("only English letters and numbers"), std::string::npos);
 }

@@ -251,6 +251,33 @@ typedef struct LauncherModel {
     char patched_crc32[9];
     char patch_message[256];
     char content_message[256]; /* memory-card, save and MSU-1 results */
+
+    /* Discs (paths and the selection live in the settings record). */
+    int disc_count;
+    int disc_number[8];
+    const char* disc_label[8];
+    const char* disc_suggested[8];
+    int disc_verdict; /* the selected disc: 1 accepted, 0 rejected, -1 unknown */
+
+    /* BIOS, setup and the confirmations of the longer jobs. */
+    const RecompLauncherCContentHooks* hooks;
+    const char* bios_name;
+    bool offer_openbios;
+    int bios_status; /* LAUNCHER_BIOS_* */
+    char bios_pending[512];
+    bool bios_confirm_pending;
+    bool bios_play_prompt;
+    bool pgo_confirm_pending;
+    bool fmv_confirm_pending;
+    bool toolchain_update_skipped;
+    bool msu1_patch_skipped;
+
+    /* Solar sensor and the game password. */
+    bool offer_solar;
+    const char* password_save_path;
+    const char* password_tag;
+    bool password_present; /* the save holds a password */
+    char password[16];     /* "dddd-dddd-dddd" */
   } content;
 } LauncherModel;
 

@@ -159,6 +159,9 @@ void apply_result(LauncherModel* m, bool follow_on) {
                                 j.kind == LAUNCHER_PREP_FMV_TIMING);
   // The prepared image replaces the ROM first; its choice resets the result texts.
   if (j.kind == LAUNCHER_PREP_DISC && j.output[0]) launcher_model_set_rom(m, j.output);
+  // A compiled BIOS is the one to use from now on.
+  if (j.kind == LAUNCHER_PREP_BIOS && j.output[0]) launcher_model_set_bios_path(m, j.output);
+  launcher_model_refresh_bios_status(m);
   set_result(m, restart ? t.ok_restart : t.ok, nullptr);
   if (restart) {
     launcher_copy_text(m->relaunch_exe, sizeof m->relaunch_exe, j.output);
@@ -200,6 +203,42 @@ int launcher_model_start_pgo_optimize(LauncherModel* m, int restart) {
 }
 int launcher_model_start_fmv_timing_optimize(LauncherModel* m, int restart) {
   return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", restart);
+}
+
+void launcher_model_request_pgo_optimize(LauncherModel* m) {
+  if (m != nullptr && !m->prep_busy && hook_for(m->content.prepare_hooks, LAUNCHER_PREP_PGO) != nullptr)
+    m->content.pgo_confirm_pending = true;
+}
+int launcher_model_pgo_confirm_accept(LauncherModel* m) {
+  if (m == nullptr || !m->content.pgo_confirm_pending) return 0;
+  m->content.pgo_confirm_pending = false;
+  return start_job(m, LAUNCHER_PREP_PGO, "", 1);
+}
+void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
+  if (m != nullptr) m->content.pgo_confirm_pending = false;
+}
+void launcher_model_request_fmv_timing_optimize(LauncherModel* m) {
+  if (m != nullptr && !m->prep_busy && hook_for(m->content.prepare_hooks, LAUNCHER_PREP_FMV_TIMING) != nullptr)
+    m->content.fmv_confirm_pending = true;
+}
+int launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
+  if (m == nullptr || !m->content.fmv_confirm_pending) return 0;
+  m->content.fmv_confirm_pending = false;
+  return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", 1);
+}
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
+  if (m != nullptr) m->content.fmv_confirm_pending = false;
+}
+
+int launcher_model_can_advance_toolchain(const LauncherModel* m) {
+  if (m == nullptr || m->prep_busy) return 0;
+  const RecompLauncherCContentHooks* h = m->content.hooks;
+  if (h == nullptr || h->toolchain_state == nullptr) return 1;
+  const int32_t state = h->toolchain_state(h->user);
+  return state == 1 || (state == 2 && m->content.toolchain_update_skipped) ? 1 : 0;
+}
+void launcher_model_skip_toolchain_update(LauncherModel* m) {
+  if (m != nullptr) m->content.toolchain_update_skipped = true;
 }
 
 void launcher_model_poll_prepare_disc(LauncherModel* m) {

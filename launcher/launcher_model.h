@@ -155,6 +155,7 @@ typedef struct LauncherModel {
   char key_text[RECOMP_LAUNCHER_MAX_PLAYERS][RECOMP_LAUNCHER_MAX_BUTTONS][2][32];
   char pad_text[RECOMP_LAUNCHER_MAX_PLAYERS][RECOMP_LAUNCHER_MAX_BUTTONS][32];
   char hotkey_text[18][32];
+  char camera_text[12][32]; /* NES camera keys, when the store has them */
 
   /* Player pads (model-only). */
   char pad_name[RECOMP_LAUNCHER_MAX_PLAYERS][64];

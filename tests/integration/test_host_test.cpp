@@ -101,3 +101,61 @@ TEST(TestHostSwitches, RefusesWhatItDoesNotKnow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each console's controller page reads and writes its own store (the host's
+// tables are made up): a PlayStation key in the second slot, a Nintendo 64
+// pad button and stick half, a Super Nintendo pad profile in the launcher file.
+class HostStores : public TestHost {
+ protected:
+  std::string shot(const std::string& name) { return (shots / ("host-store-" + name + ".png")).string(); }
+  static std::string pad_steps() {
+    // Player 1's source combo, then the first gamepad it lists.
+    return "view:controller;padattach:Test Pad;wait:3;click:244,209;wait:1;click:188,311;wait:2;";
+  }
+};
+
+TEST_F(HostStores, PlayStationKeySlotsGoToItsKeybindsFile) {
+  lngtest::LauncherRun r =
+      run({"--system", "psx", "--players", "2"},
+          "view:controller;wait:1;click:329,469;wait:1;key:F5;wait:2;shot:" + shot("psx") + ";quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string keys = read_file(root / "keybinds.ini");
+  EXPECT_NE(keys.find("[player1]\nup        = Up, W\n"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("face1     = X, F5\n"), std::string::npos) << keys;
+  Shot s;
+  ASSERT_TRUE(s.load(shot("psx")));
+  EXPECT_GT(s.colours(140, 370, 740, 490), 4);  // the binding grid is drawn
+}
+
+TEST_F(HostStores, Nintendo64PadCapturesGoToInputCfg) {
+  platform_env_set("LNG_TEST_PADS", "1");
+  lngtest::LauncherRun r = run({"--system", "n64", "--players", "2"},
+                               pad_steps() + "click:221,393;wait:1;padbtn:x,1;wait:2;padbtn:x,0;wait:2;"
+                                             "click:483,393;wait:1;padaxis:lefty,-32000;wait:2;padaxis:lefty,0;"
+                                             "wait:2;shot:" + shot("n64") + ";paddetach;wait:2;quit");
+  platform_env_set("LNG_TEST_PADS", "");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string cfg = read_file(root / "input.cfg");
+  EXPECT_NE(cfg.find("pad.up.0=button:2\n"), std::string::npos) << cfg;   // A, the pad's X
+  EXPECT_NE(cfg.find("pad.down.0=axis-:1\n"), std::string::npos) << cfg;  // B, the left stick up
+  EXPECT_NE(cfg.find("kb.up.0=key:82\n"), std::string::npos) << cfg;      // the keys are written too
+}
+
+TEST_F(HostStores, SuperNintendoPadProfileKeepsTheLauncherFilesLines) {
+  lngtest::write_file(root / "launcher.ini", "[Graphics]\nWindowScale = 3\n");
+  platform_env_set("LNG_TEST_PADS", "1");
+  lngtest::LauncherRun r = run({"--system", "snes", "--players", "2"},
+                               pad_steps() + "click:205,393;wait:1;padbtn:x,1;wait:2;padbtn:x,0;wait:2;shot:" +
+                                   shot("snes") + ";paddetach;wait:2;quit");
+  platform_env_set("LNG_TEST_PADS", "");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string ini = read_file(root / "launcher.ini");
+  EXPECT_EQ(ini.rfind("[Graphics]\nWindowScale = 3\n", 0), 0u) << ini;
+  const size_t own = ini.find("[mapping.");
+  ASSERT_NE(own, std::string::npos) << ini;
+  EXPECT_NE(ini.find("\nup          = x\n", own), std::string::npos) << ini;
+}
+
+}  // namespace

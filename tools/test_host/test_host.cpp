@@ -12,7 +12,9 @@
 // closes, --dump writes the result code and the settings record as key=value
 // lines, so a test can check what the window committed. --mod-prep installs a
 // mod provider that asks for background preparation (test_mod_provider.h).
+// The consoles' bind modules get made-up tables (test_bind_tables.h).
 #include "launcher/launcher_ng_capi.h"
+#include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_mod_provider.h"
 
 #include <cstdio>
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) return 64;
   RecompLauncherCConfig config{};
   if (!fill_config(o, &config)) return 64;
+  install_test_bind_tables(o.system);
   RecompLauncherCSettings settings{};
   settings.volume = 100;
   settings.enable_audio = 1;

@@ -159,3 +159,29 @@ TEST_F(HostStores, SuperNintendoPadProfileKeepsTheLauncherFilesLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// PLAY while a required BIOS is missing asks what to do; the open BIOS stands
+// in when the configuration allows it, and the choice comes back to the host.
+TEST_F(HostStores, MissingBiosPromptsAndOpenBiosStandsIn) {
+  lngtest::LauncherRun r =
+      run({"--system", "psx", "--bios", "SCPH-1001", "--offer", "openbios", "--dump", (root / "dump.txt").string()},
+          "wait:2;click:970,806;wait:2;shot:" + shot("bios-prompt") + ";press:Use OpenBIOS;wait:2;shot:" +
+              shot("bios-after") + ";quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  EXPECT_EQ(read_dump(root / "dump.txt")["bios_use_openbios"], "1") << r.output;
+  Shot prompt, after;
+  ASSERT_TRUE(prompt.load(shot("bios-prompt")));
+  ASSERT_TRUE(after.load(shot("bios-after")));
+  // The modal dims the page behind it: the page's middle is darker with the prompt open.
+  auto brightness = [](const Shot& s) {
+    long sum = 0;
+    for (int y = 700; y < 740; ++y)
+      for (int x = 40; x < 400; ++x) sum += s.at(x, y)[0] + s.at(x, y)[1] + s.at(x, y)[2];
+    return sum;
+  };
+  EXPECT_NE(brightness(prompt), brightness(after));
+}
+
+}  // namespace

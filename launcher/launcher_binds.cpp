@@ -245,7 +245,7 @@ void launcher_binds_load(LauncherModel* model, const char* hotkey_path, const ch
   if (model == nullptr) return;
   const Store store = store_of(model);
   const char* path = s_store_path.empty() ? nullptr : s_store_path.c_str();
-  if (generic_keys(store)) vesperkit_keybinds_init(store == Store::snes ? nullptr : path);
+  if (generic_keys(store)) vesperkit_keybinds_init(path);
   launcher_binds::console_load(model, store, path, s_hotkey_path.c_str());
   launcher_binds_hydrate_psx_pad_names(model);
   launcher_binds_hydrate_snes_pad_names(model);

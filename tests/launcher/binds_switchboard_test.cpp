@@ -159,7 +159,8 @@ TEST_F(Switchboard, SuperNintendoPadsLiveInTheLauncherFileBesideItsOwnLines) {
   // Keys stay in the generic keybinds file.
   launcher_binds_set_button(m.get(), 1, 4, SDL_SCANCODE_Q);
   EXPECT_STREQ(m->key_text[0][4][0], "Q");
-  EXPECT_TRUE(fs::exists(cwd / "keybinds.ini"));
+  const std::string keys = read(cwd / "controls" / "keybinds.ini");  // the generic store's file, beside the store path
+  EXPECT_NE(keys.find("= Q"), std::string::npos) << keys;
 }
 
 TEST_F(Switchboard, NesZapperAndCameraKeys) {
@@ -180,7 +181,7 @@ TEST_F(Switchboard, DsTakesNoneOfTheConsoleVariants) {
   ds.record_bindings = 0;
   config = ds;
   open("NINTENDO DS");
-  const std::string before = read(store);
+  const std::string before = read(cwd / "controls" / "keybinds.ini");
   launcher_binds_set_button_slot(m.get(), 1, 0, 1, SDL_SCANCODE_F2);
   launcher_binds_set_pad_button(m.get(), 1, 0, 3);
   launcher_binds_set_field(m.get(), 1, 0, VK_BIND_PAD_BUTTON, 1, '+');
@@ -190,7 +191,7 @@ TEST_F(Switchboard, DsTakesNoneOfTheConsoleVariants) {
   m->settings.source[0] = 2;
   launcher_binds_sync_psx_pad_sources(m.get(), &pad, 1);
   EXPECT_STREQ(m->settings.guid[0], "");
-  EXPECT_EQ(read(store), before);
+  EXPECT_EQ(read(cwd / "controls" / "keybinds.ini"), before);
   EXPECT_FALSE(fs::exists(cwd / "controls" / "input.ini"));
 }
 

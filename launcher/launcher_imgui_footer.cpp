@@ -195,6 +195,7 @@ void draw_footer(LauncherModel* m, float width) {
     ImGui::SetTooltip("%s", disabled_play_reason(m).c_str());
   }
   draw_bios_prompt(m);
+  if (m->prep_busy) draw_setup_progress_modal(m, theme);
   (void)width;
   ImGui::SetCursorScreenPos(ImVec2(p.x, row_top + kRowH));
   ImGui::Dummy(ImVec2(0, 0));

@@ -246,6 +246,7 @@ typedef struct LauncherModel {
     const char* patched_rom_sha1;
     float prep_phase;         /* 0..1, advanced while a job runs */
     float prep_fraction;      /* last progress the job reported */
+    const char* prep_title;   /* the running job's title */
     char prep_message[256];
     char patch_prepared_for[512];
     char patched_sha1[41];

@@ -38,6 +38,7 @@ std::mutex g_prep_lock;
 std::thread g_prep_worker;
 
 struct KindText {
+  const char* title;
   const char* start;
   const char* missing;
   const char* ok;
@@ -46,17 +47,17 @@ struct KindText {
 };
 
 const KindText kKinds[] = {
-    {"Preparing disc image\xe2\x80\xa6", "No prepare callback.", "Disc ready.", "Disc ready.", "Disc prepare failed."},
-    {"Building game\xe2\x80\xa6", "No rebuild callback.", "Build complete.", "Build complete \xe2\x80\x94 restarting\xe2\x80\xa6",
+    {"Disc image", "Preparing disc image\xe2\x80\xa6", "No prepare callback.", "Disc ready.", "Disc ready.", "Disc prepare failed."},
+    {"Rebuild", "Building game\xe2\x80\xa6", "No rebuild callback.", "Build complete.", "Build complete \xe2\x80\x94 restarting\xe2\x80\xa6",
      "Rebuild failed."},
-    {"Downloading portable cmake/clang\xe2\x80\xa6", "No toolchain ensure callback.",
+    {"Toolchain", "Downloading portable cmake/clang\xe2\x80\xa6", "No toolchain ensure callback.",
      "Sources ready \xe2\x80\x94 starting build\xe2\x80\xa6", "Sources ready \xe2\x80\x94 starting build\xe2\x80\xa6",
      "Toolchain install failed."},
-    {"Optimizing FMV (instrument \xe2\x86\x92 train \xe2\x86\x92 rebuild)\xe2\x80\xa6", "No PGO optimize callback.",
+    {"FMV optimization", "Optimizing FMV (instrument \xe2\x86\x92 train \xe2\x86\x92 rebuild)\xe2\x80\xa6", "No PGO optimize callback.",
      "FMV optimize complete.", "FMV optimize complete \xe2\x80\x94 restarting\xe2\x80\xa6", "FMV optimize failed."},
-    {"Regenerating sources and rebuilding\xe2\x80\xa6", "No FMV timing optimize callback.", "FMV timing applied.",
+    {"FMV timing", "Regenerating sources and rebuilding\xe2\x80\xa6", "No FMV timing optimize callback.", "FMV timing applied.",
      "FMV timing applied \xe2\x80\x94 restarting\xe2\x80\xa6", "FMV timing apply failed."},
-    {"Compiling your BIOS for this build\xe2\x80\xa6", "No BIOS prepare callback.", "BIOS ready.", "BIOS ready.",
+    {"BIOS", "Compiling your BIOS for this build\xe2\x80\xa6", "No BIOS prepare callback.", "BIOS ready.", "BIOS ready.",
      "BIOS prepare failed."},
 };
 
@@ -133,6 +134,7 @@ int start_job(LauncherModel* m, int kind, const char* input, int arg) {
   m->prep_busy = true;
   m->content.prep_phase = 0.0f;
   m->content.prep_fraction = 0.0f;
+  m->content.prep_title = kKinds[kind].title;
   launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, start_message(kind, input, arg));
   return 1;
 }

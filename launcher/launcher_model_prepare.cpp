@@ -141,7 +141,8 @@ int start_job(LauncherModel* m, int kind, const char* input, int arg) {
 
 void set_result(LauncherModel* m, const char* message, const char* error) {
   char text[256];
-  if (error && *error) std::snprintf(text, sizeof text, "%s (%s)", message, error);
+  // Both parts are cut to fit the status line.
+  if (error && *error) std::snprintf(text, sizeof text, "%.120s (%.120s)", message, error);
   else launcher_copy_text(text, sizeof text, message);
   launcher_copy_text(m->status_text, sizeof m->status_text, text);
   launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, message);

@@ -18,6 +18,7 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -609,7 +610,15 @@ void panel_input_draw(LauncherModel* m, const LauncherTheme& theme) {
     eyebrow_tracked(tr("INPUT"));
     if (launcher_model_multitap_available(m)) {
       bool on = m->multitap_enabled;
-      if (ImGui::Checkbox(tr("Multitap"), &on)) m->multitap_enabled = on;
+      if (ImGui::Checkbox(tr("Multitap"), &on)) launcher_model_toggle_multitap(m);
+      if (launcher_model_multitap_analog_available(m)) {
+        bool analog = launcher_model_multitap_analog_enabled(m) != 0;
+        if (ImGui::Checkbox(tr("Analog pads on the multitap"), &analog)) launcher_model_toggle_multitap_analog(m);
+      }
+    }
+    if (launcher_model_virtual_stylus_available(m)) {
+      bool stylus = launcher_model_virtual_stylus_enabled(m) != 0;
+      if (ImGui::Checkbox(tr("Virtual stylus"), &stylus)) launcher_model_toggle_virtual_stylus(m);
     }
   }
   velm_ui_end_card();

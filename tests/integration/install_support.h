@@ -24,15 +24,17 @@ inline void collect(PlatformProcess* p, LauncherRun* r) {
 }
 
 // Runs the launcher of the installation at `root` with `args`, from `cwd`
-// (empty: this process's folder), as a job so nothing it starts outlives it.
+// (empty: this process's folder), as a job so nothing it starts outlives it,
+// unless `as_job` is false: a launcher that hands over to a program which
+// must outlive it (the updater) runs as a user starts it.
 inline LauncherRun run_launcher(const std::filesystem::path& root, const std::vector<std::string>& args,
-                                const std::string& cwd = {}) {
+                                const std::string& cwd = {}, bool as_job = true) {
   PlatformSpawn spawn;
   spawn.argv = {(root / "LarkmoorNative").string()};
   spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
   spawn.output = PLATFORM_OUTPUT_PIPE;
   spawn.cwd = cwd;
-  spawn.job = true;
+  spawn.job = as_job;
   LauncherRun r;
   if (PlatformProcess* p = platform_process_start(spawn, nullptr)) collect(p, &r);
   return r;

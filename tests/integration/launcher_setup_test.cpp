@@ -70,6 +70,8 @@ class FirstRun : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A failed step may leave a launcher whose script never quits.
+    if (launcher && HasFailure()) platform_process_kill(launcher);
     if (launcher) finish();
   }
 
@@ -199,7 +201,8 @@ TEST_F(FirstRun, CancelEndsTheToolAndItsChildAndSetUpStartsAgainFromPack) {
 // ("[log] child N", "[log] pid N"), once all four are there.
 std::vector<pid_t> escapee_pids(const fs::path& record) {
   std::vector<pid_t> pids;
-  for (int i = 0; i < 1200 && pids.size() < 4; ++i) {
+  // A loaded machine may take minutes to reach Set Up: wait up to five.
+  for (int i = 0; i < 6000 && pids.size() < 4; ++i) {
     pids.clear();
     std::string text = read_file(record / "transcript.bin");
     for (const char* word : {"[log] child ", "[log] pid "}) {

@@ -67,6 +67,8 @@ class Update : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Whatever a failed run left of the installation's programs ends here.
+    for (pid_t pid : processes_of_installation()) kill(pid, SIGKILL);
     for (const char* name : {"STAND_IN_BUILD_RECORD", "STAND_IN_UPDATE", "STAND_IN_UPDATE_FETCH",
                              "STAND_IN_UPDATE_RESTART_SCRIPT", "LNG_SCRIPT"}) {
       platform_env_set(name, "");
@@ -75,7 +77,8 @@ class Update : public ::testing::Test {
 
   lngtest::LauncherRun run(const std::string& script) {
     platform_env_set("LNG_SCRIPT", script.c_str());
-    lngtest::LauncherRun r = lngtest::run_launcher(root, {});
+    // Not a job: the updater it starts must outlive it, as it does for a user.
+    lngtest::LauncherRun r = lngtest::run_launcher(root, {}, {}, false);
     platform_env_set("LNG_SCRIPT", "");
     return r;
   }
@@ -155,7 +158,9 @@ TEST_F(Update, DownloadsHandsOverAndTheLauncherStartsAgain) {
   EXPECT_EQ(commands[2][8], "--restart");
   EXPECT_EQ(commands[3][1], "latest");  // the restarted launcher's own check
 
-  EXPECT_NE(read_file(root / "update" / "check.log").find("[latest] 0.2 "), std::string::npos);
+  // The restarted launcher's check wrote the log last (the first check's
+  // answer is the button the screenshot shows).
+  EXPECT_NE(read_file(root / "update" / "check.log").find("[log] no newer release"), std::string::npos);
   EXPECT_NE(read_file(root / "update" / "fetch.log").find("[progress] 4096/4096"), std::string::npos);
   EXPECT_EQ(fs::file_size(root / "update" / "release.zip"), 4096u);
   // The restarted launcher removed the copied updater.

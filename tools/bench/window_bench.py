@@ -46,6 +46,14 @@ def measure(argv, cwd, env):
     return startup, idle
 
 
+def free_display():
+    """A display number no other X server (another bench, a test run) holds."""
+    for n in range(300 + os.getpid() % 200, 900):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return f":{n}"
+    raise SystemExit("no free X display number")
+
+
 def demo_install(tmp):
     root = os.path.join(tmp, "install")
     os.makedirs(os.path.join(root, "kit"))
@@ -61,11 +69,12 @@ def demo_install(tmp):
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        xvfb = subprocess.Popen(["Xvfb", ":93", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        display = free_display()
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.0)
         try:
-            env = dict(os.environ, DISPLAY=":93", LNG_BOOT_TIMING="1")
+            env = dict(os.environ, DISPLAY=display, LNG_BOOT_TIMING="1")
             env.pop("WAYLAND_DISPLAY", None)
             root = demo_install(tmp)
             floor_bin = os.path.join(BUILD, "tools", "bench", "window_floor")

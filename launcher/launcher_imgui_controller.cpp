@@ -8,6 +8,7 @@
 //   dashboard panel and player card
 //   controller page
 //   assist tools, input and hotkeys
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_imgui_controller.h"
 
 #include "launcher/launcher_binds.h"
@@ -295,7 +296,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme& theme, int player,
     draw_pad_picture(m, p);
     draw_pad_mode_buttons(m, theme, p);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##src", launcher_model_player_src_label(m, p))) {
+    if (launcher_begin_combo("##src", launcher_model_player_src_label(m, p))) {
       draw_source_selectables(m, p);
       ImGui::EndCombo();
     }
@@ -343,7 +344,7 @@ void draw_source_card(LauncherModel* m, const LauncherTheme& theme, int p) {
   ImGui::TextUnformatted(tr("Input source"));
   ImGui::SameLine(120);
   ImGui::SetNextItemWidth(200);
-  if (ImGui::BeginCombo("##csrc", launcher_model_player_src_label(m, p))) {
+  if (launcher_begin_combo("##csrc", launcher_model_player_src_label(m, p))) {
     draw_source_selectables(m, p);
     ImGui::EndCombo();
   }

@@ -2,7 +2,9 @@
 // texts, routing rebinds and resets to it, and the launcher file's hotkeys.
 #include "launcher/launcher_binds.h"
 
+#include "launcher/console_binds.h"
 #include "launcher/keybinds.h"
+#include "launcher/launcher_binds_internal.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model_internal.h"
 #include "launcher/launcher_text.h"
@@ -37,8 +39,8 @@ const int kGbaKbIndex[10] = {8, 9, 10, 11, 0, 1, 4, 5, 6, 7};
 const char kUnbound[] = "(unbound)";
 const char kKeyMap[] = "KeyMap";
 
-// Systems whose games read controls files of their own.
-enum class Store { generic, console };
+using launcher_binds::Store;
+using launcher_binds::store_of;
 
 std::string s_hotkey_path = "config.ini";
 std::string s_store_path;
@@ -47,11 +49,9 @@ bool is_profile(const LauncherModel* m, const char* id) {
   return m != nullptr && m->profile != nullptr && std::strcmp(m->profile->id, id) == 0;
 }
 
-Store store_of(const LauncherModel* m) {
-  for (const char* id : {"psx", "n64", "nes", "genesis", "gb", "gbc"})
-    if (is_profile(m, id)) return Store::console;
-  return Store::generic;
-}
+// Keys in the generic store: the DS and the systems without a store of their
+// own, and the Super Nintendo, whose gamepads are kept apart.
+bool generic_keys(Store store) { return store == Store::generic || store == Store::snes; }
 
 // The generic row of a profile button, or -1 when the generic store has none.
 int generic_row(const LauncherModel* m, int button) {
@@ -243,8 +243,14 @@ void launcher_binds_load(LauncherModel* model, const char* hotkey_path, const ch
   s_hotkey_path = hotkey_path != nullptr && hotkey_path[0] != '\0' ? hotkey_path : "config.ini";
   s_store_path = store_path != nullptr ? store_path : "";
   if (model == nullptr) return;
-  if (store_of(model) == Store::generic) vesperkit_keybinds_init(s_store_path.empty() ? nullptr : s_store_path.c_str());
+  const Store store = store_of(model);
+  const char* path = s_store_path.empty() ? nullptr : s_store_path.c_str();
+  if (generic_keys(store)) vesperkit_keybinds_init(path);
+  launcher_binds::console_load(model, store, path, s_hotkey_path.c_str());
+  launcher_binds_hydrate_psx_pad_names(model);
+  launcher_binds_hydrate_snes_pad_names(model);
   launcher_binds_refresh(model);
+  launcher_binds_refresh_camera(model);
   for (int h = 0; h < LAUNCHER_HOTKEY_COUNT; ++h)
     launcher_copy_text(model->hotkey_text[h], sizeof model->hotkey_text[h], kHotkeyDef[h]);
   read_hotkeys(model);
@@ -252,11 +258,23 @@ void launcher_binds_load(LauncherModel* model, const char* hotkey_path, const ch
 
 void launcher_binds_refresh(LauncherModel* model) {
   if (model == nullptr) return;
-  if (store_of(model) == Store::generic) refresh_generic(model);
+  const Store store = store_of(model);
+  if (generic_keys(store)) refresh_generic(model);
+  launcher_binds::console_refresh(model, store);
 }
 
 void launcher_binds_set_button(LauncherModel* model, int player, int button, int code) {
-  if (model == nullptr || store_of(model) != Store::generic || (player != 1 && player != 2)) return;
+  launcher_binds_set_button_slot(model, player, button, 0, code);
+}
+
+void launcher_binds_set_button_slot(LauncherModel* model, int player, int button, int slot, int code) {
+  if (model == nullptr) return;
+  const Store store = store_of(model);
+  if (!generic_keys(store)) {
+    launcher_binds::console_set_key(model, store, player, button, slot, code);
+    return;
+  }
+  if ((player != 1 && player != 2) || slot != 0) return;
   const int row = generic_row(model, button);
   if (row < 0) return;
   vesperkit_keybinds_set_button(player, row, code);
@@ -264,10 +282,39 @@ void launcher_binds_set_button(LauncherModel* model, int player, int button, int
   launcher_copy_text(model->key_text[player - 1][button][0], 32, launcher_binds_key_text(code));
 }
 
+void launcher_binds_set_field(LauncherModel* model, int player, int button, int kind, int code, char sign) {
+  if (model == nullptr) return;
+  const Store store = store_of(model);
+  if (!generic_keys(store) || store == Store::snes)
+    launcher_binds::console_set_pad(model, store, player, button, kind, code, sign);
+}
+
+void launcher_binds_set_pad_button(LauncherModel* model, int player, int button, int code) {
+  if (model == nullptr) return;
+  // The window's pad codes: button + 1, or 100 + 2 x axis (+1 for the positive half).
+  int kind = VK_BIND_PAD_NONE, value = 0;
+  char sign = '+';
+  if (code >= 1 && code <= 26) {
+    kind = VK_BIND_PAD_BUTTON;
+    value = code - 1;
+  } else if (code >= 100 && code <= 111) {
+    kind = VK_BIND_PAD_AXIS;
+    value = (code - 100) / 2;
+    sign = (code - 100) % 2 ? '+' : '-';
+  } else if (code != 0) {
+    return;
+  }
+  launcher_binds_set_field(model, player, button, kind, value, sign);
+}
+
 void launcher_binds_reset_player(LauncherModel* model, int player) {
-  if (model == nullptr || store_of(model) != Store::generic || (player != 1 && player != 2)) return;
-  vesperkit_keybinds_reset_player(player);
-  vesperkit_keybinds_save();
+  if (model == nullptr || player < 1 || player > RECOMP_LAUNCHER_MAX_PLAYERS) return;
+  const Store store = store_of(model);
+  if (generic_keys(store) && (player == 1 || player == 2)) {
+    vesperkit_keybinds_reset_player(player);
+    vesperkit_keybinds_save();
+  }
+  launcher_binds::console_reset(model, store, player);
   launcher_binds_refresh(model);
 }
 
@@ -276,14 +323,6 @@ void launcher_binds_set_hotkey(LauncherModel* model, int hotkey, int key, int mo
   const std::string value = hotkey_value(key, modifiers);
   if (!launcher_ini_kv_write(s_hotkey_path.c_str(), kKeyMap, kHotkeyKey[hotkey], value.c_str())) return;
   set_hotkey_text(model, hotkey, value);
-}
-
-void launcher_binds_sync_pad_sources(LauncherModel* model, const LauncherPadInfo* pads, int count) {
-  // Only stores that remember controllers by GUID reconcile; the generic
-  // store, the only one of this build, holds keyboard keys alone.
-  (void)model;
-  (void)pads;
-  (void)count;
 }
 
 bool launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {

@@ -20,6 +20,13 @@ bool read_picture_file(const char* path, std::vector<uint8_t>* bytes) {
   std::FILE* f = platform_open_regular_file(path, nullptr);
   if (!f) return false;
   bool ok = true;
+  // One buffer of the file's size: growing it piece by piece copies the
+  // picture over and over. The size is only a hint; the reads below decide.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size > 0 && static_cast<unsigned long>(size) <= LAUNCHER_IMAGE_MAX_FILE) bytes->reserve(size_t(size));
+  }
+  ok = std::fseek(f, 0, SEEK_SET) == 0;
   uint8_t chunk[65536];
   size_t n;
   while (ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {

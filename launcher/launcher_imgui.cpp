@@ -274,7 +274,12 @@ constexpr int kAxisThreshold = 20000;
 // profile's binding store does.
 void store_captured_key(LauncherModel* m, int code) {
   if (m->record_bindings || m->assist_capture) launcher_model_set_captured_key(m, code);
-  else launcher_binds_set_button(m, m->config_tab + 1, m->capture_index, code);
+  else launcher_binds_set_button_slot(m, m->config_tab + 1, m->capture_index, m->capture_slot, code);
+}
+
+void store_captured_pad(LauncherModel* m, int code) {
+  if (m->record_bindings || m->assist_capture) launcher_model_set_captured_pad(m, code);
+  else launcher_binds_set_pad_button(m, m->config_tab + 1, m->capture_index, code);
 }
 
 // A completed capture ends, or moves on during a map-all run.
@@ -304,7 +309,7 @@ bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
     } else if (e.key.scancode == SDL_SCANCODE_BACKSPACE) {
       if (e.key.repeat) return true;
       if (m->capturing && !m->capture_pad) store_captured_key(m, 0);
-      if (m->capture_pad) launcher_model_set_captured_pad(m, 0);
+      if (m->capture_pad) store_captured_pad(m, 0);
       if (m->hotkey_capture) launcher_binds_set_hotkey(m, m->hotkey_index, 0, 0);
       launcher_model_cancel_capture(m);
       launcher_model_cancel_hk_capture(m);
@@ -325,7 +330,7 @@ bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
                       (e.gaxis.value >= kAxisThreshold || e.gaxis.value <= -kAxisThreshold);
     if (!button && !axis) return false;
     if (!pad_released(m)) return true;
-    launcher_model_set_captured_pad(m, button ? e.gbutton.button + 1 : 100 + 2 * e.gaxis.axis + (e.gaxis.value > 0 ? 1 : 0));
+    store_captured_pad(m, button ? e.gbutton.button + 1 : 100 + 2 * e.gaxis.axis + (e.gaxis.value > 0 ? 1 : 0));
     end_capture(m);
     return true;
   }

@@ -8,6 +8,7 @@
 //   dashboard panel and player card
 //   controller page
 //   assist tools, input and hotkeys
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_imgui_controller.h"
 
 #include "launcher/launcher_binds.h"
@@ -17,6 +18,7 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -295,7 +297,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme& theme, int player,
     draw_pad_picture(m, p);
     draw_pad_mode_buttons(m, theme, p);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##src", launcher_model_player_src_label(m, p))) {
+    if (launcher_begin_combo("##src", launcher_model_player_src_label(m, p))) {
       draw_source_selectables(m, p);
       ImGui::EndCombo();
     }
@@ -343,7 +345,7 @@ void draw_source_card(LauncherModel* m, const LauncherTheme& theme, int p) {
   ImGui::TextUnformatted(tr("Input source"));
   ImGui::SameLine(120);
   ImGui::SetNextItemWidth(200);
-  if (ImGui::BeginCombo("##csrc", launcher_model_player_src_label(m, p))) {
+  if (launcher_begin_combo("##csrc", launcher_model_player_src_label(m, p))) {
     draw_source_selectables(m, p);
     ImGui::EndCombo();
   }
@@ -608,7 +610,15 @@ void panel_input_draw(LauncherModel* m, const LauncherTheme& theme) {
     eyebrow_tracked(tr("INPUT"));
     if (launcher_model_multitap_available(m)) {
       bool on = m->multitap_enabled;
-      if (ImGui::Checkbox(tr("Multitap"), &on)) m->multitap_enabled = on;
+      if (ImGui::Checkbox(tr("Multitap"), &on)) launcher_model_toggle_multitap(m);
+      if (launcher_model_multitap_analog_available(m)) {
+        bool analog = launcher_model_multitap_analog_enabled(m) != 0;
+        if (ImGui::Checkbox(tr("Analog pads on the multitap"), &analog)) launcher_model_toggle_multitap_analog(m);
+      }
+    }
+    if (launcher_model_virtual_stylus_available(m)) {
+      bool stylus = launcher_model_virtual_stylus_enabled(m) != 0;
+      if (ImGui::Checkbox(tr("Virtual stylus"), &stylus)) launcher_model_toggle_virtual_stylus(m);
     }
   }
   velm_ui_end_card();

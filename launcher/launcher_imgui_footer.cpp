@@ -10,6 +10,7 @@
 #include "imgui_internal.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -32,10 +33,47 @@ std::string noun(const LauncherModel* m) { return m->media_noun && *m->media_nou
 
 std::string disabled_play_reason(const LauncherModel* m) {
   if (setup_needed()) return tr("Set up the game first");
-  char text[128];
+  char text[160];
+  const char* bios = m->content.bios_name;
+  if (launcher_model_bios_blocks_play(m) && bios && *bios) {
+    std::snprintf(text, sizeof text, tr("Select the %s first"), bios);
+    return text;
+  }
+  if (launcher_model_bios_blocks_play(m)) return tr("Select a valid BIOS first (or Use OpenBIOS when this build allows it).");
+  if (!m->has_rom || std::strcmp(m->rom_size_text, "--") == 0) {
+    std::snprintf(text, sizeof text, tr("Select a valid %s first"), noun(m).c_str());
+    return text;
+  }
+  if (m->profile && m->profile->uses_discs && m->content.disc_verdict != 1) {
+    std::snprintf(text, sizeof text, tr("Select a verified %s first"), noun(m).c_str());
+    return text;
+  }
   if (m->prep_busy) return tr("Wait for the current setup job to finish");
   std::snprintf(text, sizeof text, tr("Select a valid %s first"), noun(m).c_str());
   return text;
+}
+
+// The question PLAY asks while a missing BIOS blocks it.
+void draw_bios_prompt(LauncherModel* m) {
+  if (!m->content.bios_play_prompt) return;
+  if (!ImGui::IsPopupOpen("##bios_prompt")) ImGui::OpenPopup("##bios_prompt");
+  ImGui::SetNextWindowSize(ImVec2(460, 0));
+  if (!ImGui::BeginPopupModal("##bios_prompt", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize)) return;
+  const char* bios = m->content.bios_name && *m->content.bios_name ? m->content.bios_name : "BIOS";
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::Text(tr("The %s is missing. Select it in Settings > System, or:"), bios);
+  ImGui::PopTextWrapPos();
+  if (m->content.offer_openbios && ImGui::Button(tr("Use OpenBIOS"))) launcher_model_bios_play_use_openbios(m);
+  if (launcher_model_bios_prepare_available(m)) {
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!launcher_model_can_start_bios_regen(m));
+    if (ImGui::Button(tr(launcher_model_bios_prepare_button(m)))) launcher_model_bios_play_generate(m);
+    ImGui::EndDisabled();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Cancel"))) launcher_model_bios_play_cancel(m);
+  if (!m->content.bios_play_prompt) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
 }
 
 void draw_left_control(LauncherModel* m, float x, float row_top) {
@@ -144,16 +182,20 @@ void draw_footer(LauncherModel* m, float width) {
     ImGui::SetCursorScreenPos(ImVec2(play_x - 12.0f - kSideButtonW, row_top));
     if (ImGui::Button(tr("NETPLAY"), ImVec2(kSideButtonW, kRowH))) launcher_model_set_view(m, 3);
   }
-  bool enabled = launcher_model_can_launch(m) && !setup_needed();
+  const bool bios_blocks = launcher_model_bios_blocks_play(m) && !setup_needed();
+  bool enabled = (launcher_model_can_launch(m) && !setup_needed()) || bios_blocks;
   ImGui::SetCursorScreenPos(ImVec2(play_x, row_top));
   if (focus_shortcut_pressed()) ImGui::SetKeyboardFocusHere();
   bool pressed = neon_cta("##play", tr(m->settings_preloaded ? "RESUME" : "PLAY"), ImVec2(kPlayW, kRowH), enabled, true);
   ImGui::SetItemDefaultFocus();
   if (enabled && !pressed && return_pressed_on_unshown_focus()) pressed = true;
-  if (pressed) launcher_launch_commit(m);
+  if (pressed && bios_blocks) launcher_model_bios_play_prompt(m);
+  else if (pressed) launcher_launch_commit(m);
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("%s", disabled_play_reason(m).c_str());
   }
+  draw_bios_prompt(m);
+  if (m->prep_busy) draw_setup_progress_modal(m, theme);
   (void)width;
   ImGui::SetCursorScreenPos(ImVec2(p.x, row_top + kRowH));
   ImGui::Dummy(ImVec2(0, 0));

@@ -9,6 +9,7 @@
 #include <thread>
 
 struct LauncherModel;
+struct LauncherTheme;
 struct LauncherPadInfo;
 struct RecompLauncherCModCallbacks;
 
@@ -50,6 +51,8 @@ bool launcher_commit_job_start(LauncherModCommitJob* job, const RecompLauncherCM
 
 // The footer strip with PLAY, and what pressing PLAY does.
 void draw_footer(LauncherModel* model, float width);
+// The modal over the pages while a preparation job of the model runs.
+void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme);
 void launcher_launch_commit(LauncherModel* model);
 
 // The connected gamepads, refreshed by the frame loop every frame.

@@ -86,7 +86,7 @@ bool draw_choice(const Choices& choices, const RecompLauncherCModOption& o, char
   const char* preview = choice_preview(choices, o, &current);
   ImGui::SetNextItemWidth(kFieldW);
   const ImGuiID combo = ImGui::GetID("##choice");
-  bool open = ImGui::BeginCombo("##choice", preview);
+  bool open = launcher_begin_combo("##choice", preview);
   launcher_item_label(combo, o.name);  // scripts find a field by the name beside it
   if (!open) return false;
   bool committed = false;

@@ -103,7 +103,7 @@ void draw_versions(LauncherModel* m, const RecompLauncherCModPackage& p) {
   int n = cb->version_count(cb->user, p.id);
   if (n <= 1) return;
   ImGui::SetNextItemWidth(170);
-  if (ImGui::BeginCombo("##mod_version", p.version)) {
+  if (launcher_begin_combo("##mod_version", p.version)) {
     for (int i = 0; i < n; ++i) {
       RecompLauncherCModVersion v{};
       if (!cb->version_get(cb->user, p.id, i, &v)) continue;

@@ -3,6 +3,7 @@
 #include "launcher/launcher_imgui_panels.h"
 
 #include "launcher/launcher_files.h"
+#include "launcher/launcher_imgui_content.h"
 #include "launcher/launcher_imgui_controller.h"
 #include "launcher/launcher_imgui_settings.h"
 #include "launcher/launcher_i18n.h"
@@ -32,7 +33,6 @@ bool avail_input(const LauncherModel* m) {
   return launcher_model_multitap_available(m) || launcher_model_virtual_stylus_available(m);
 }
 bool avail_system(const LauncherModel* m) { return m->requires_bios; }
-bool avail_solar(const LauncherModel*) { return false; }
 
 void panel_game_draw(LauncherModel* m, const LauncherTheme& theme) { draw_game_panel(m, theme, g_game_fill_h); }
 
@@ -42,13 +42,13 @@ const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
     {"controller", 0, 1, nullptr, panel_controller_draw},
     {"identity", 0, 1, avail_identity, nullptr},
-    {"save", 0, 2, avail_save, nullptr},
-    {"tpak", 0, 1, avail_tpak, nullptr},
+    {"save", 0, 2, avail_save, panel_save_draw},
+    {"tpak", 0, 1, avail_tpak, panel_tpak_draw},
     {"video", 1, 0, nullptr, panel_video_draw},
     {"audio", 1, 1, nullptr, panel_audio_draw},
     {"input", 1, 1, avail_input, panel_input_draw},
-    {"system", 1, 1, avail_system, nullptr},
-    {"solar", 1, 1, avail_solar, nullptr},
+    {"system", 1, 1, avail_system, panel_system_draw},
+    {"solar", 1, 1, avail_solar, panel_solar_draw},
     {"hotkeys", 1, 2, nullptr, panel_hotkeys_draw},
     {"controller_config", 2, 2, nullptr, panel_controller_config_draw},
     {nullptr, 0, 0, nullptr, nullptr},

@@ -7,6 +7,7 @@
 //   display panel
 //   audio panel
 //   page layout
+#include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_internal.h"
@@ -78,7 +79,7 @@ template <size_t N>
 bool choice_combo(const char* id, const Choice (&choices)[N], const char* current, int value, int* picked) {
   bool changed = false;
   ImGui::SetNextItemWidth(kComboW);
-  if (ImGui::BeginCombo(id, current)) {
+  if (launcher_begin_combo(id, current)) {
     for (const Choice& c : choices) {
       if (ImGui::Selectable(tr(c.label), c.value == value) && c.value != value) {
         *picked = c.value;
@@ -164,7 +165,7 @@ void row_internal_resolution(LauncherModel* m) {
   row_label(tr("Internal resolution"), kComboW);
   const int index = launcher_model_internal_resolution_index(m);
   ImGui::SetNextItemWidth(kComboW);
-  if (ImGui::BeginCombo("##resolution", launcher_model_internal_resolution_label(m))) {
+  if (launcher_begin_combo("##resolution", launcher_model_internal_resolution_label(m))) {
     for (int i = 0; i < launcher_model_internal_resolution_count(m); ++i) {
       const char* label = launcher_model_internal_resolution_label_at(m, i);
       if (label[0] == '\0') continue;
@@ -187,7 +188,7 @@ void row_renderer(LauncherModel* m) {
   row_label(tr("Renderer"), kComboW);
   const int current = m->settings.renderer_index;
   ImGui::SetNextItemWidth(kComboW);
-  if (ImGui::BeginCombo("##renderer", launcher_model_renderer_label(m))) {
+  if (launcher_begin_combo("##renderer", launcher_model_renderer_label(m))) {
     for (int i = 0; i < launcher_model_renderer_count(m); ++i) {
       const char* label = launcher_model_renderer_label_at(m, i);
       if (label[0] == '\0') continue;
@@ -319,7 +320,7 @@ void draw_shader_row(LauncherModel* m) {
     if (p == current) shown = std::filesystem::path(p).filename().string();
   row_label(tr("Shader"), kComboW);
   ImGui::SetNextItemWidth(kComboW);
-  if (ImGui::BeginCombo("##shader", shown.c_str())) {
+  if (launcher_begin_combo("##shader", shown.c_str())) {
     if (ImGui::Selectable(tr("None"), current[0] == '\0')) launcher_model_clear_shader_path(m);
     for (size_t i = 0; i < presets.size(); ++i) {
       char id[32];

@@ -25,16 +25,29 @@ struct LauncherItemFound {
 void launcher_item_hooks_enable(bool on);
 
 // Looks for `label` among the controls of the frame drawn last (the text a
-// control shows: an ID suffix after "##" is not part of it). Among several,
+// control shows: an ID suffix after "##" is not part of it). A `label` with
+// "##" may also name a control by its whole label ("Save##slot1"), and one
+// that starts with "##" by the ID suffix of its label ("##scale" finds a combo
+// that shows no label, "##layout" a button that shows its value). Among several,
 // the one in the frontmost window wins, then the first drawn there. Returns
 // false when no control of that frame that is in view shows this label.
 bool launcher_item_find(const char* label, LauncherItemFound* out);
 
 // For widgets that draw their text themselves under an ID without text: gives
 // the item just added the label the user sees. `id_syntax`: the text may carry
-// an ImGui ID suffix ("##...") that is not shown; false for text drawn as it is
-// (a file name with "##" in it).
+// an ImGui ID suffix ("##...") that is not shown, and is then also the
+// control's whole label; false for text drawn as it is (a file name with "##"
+// in it).
 void launcher_item_label(ImGuiID id, const char* label, bool id_syntax = true);
+
+// ImGui::BeginCombo, whose label ImGui does not hand to the hooks: the combo
+// is recorded under its label like every other control.
+inline bool launcher_begin_combo(const char* label, const char* preview, ImGuiComboFlags flags = 0) {
+  const ImGuiID id = ImGui::GetID(label);
+  const bool open = ImGui::BeginCombo(label, preview, flags);
+  launcher_item_label(id, label);
+  return open;
+}
 
 // Forgets everything recorded (a new ImGui context starts clean).
 void launcher_item_hooks_reset();

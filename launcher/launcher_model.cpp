@@ -2,6 +2,7 @@
 // validation, views, restore-defaults, commit, and the name tables.
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_display.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_model_internal.h"
 
 #include <cstdio>
@@ -228,6 +229,7 @@ void take_config(LauncherModel* m, const RecompLauncherCConfig* c) {
   m->content.prepare_hooks = c->prepare_hooks;
   m->content.patch_cache_dir = c->patch_cache_dir;
   m->content.patched_rom_sha1 = c->patched_rom_sha1;
+  launcher_model_take_content(m, c);
   m->deadzone_steps = c->deadzone_steps != 0;
   // The switch alone is not enough: without the table nothing could serve it.
   m->netplay_enabled = c->netplay_enabled != 0 && c->netplay != nullptr;
@@ -339,13 +341,19 @@ void launcher_model_init(LauncherModel* model, const RecompLauncherCSettings* se
   if (model->player_count > model->profile->max_players) model->player_count = model->profile->max_players;
   if (model->player_count < 1) model->player_count = 1;
 
-  // Per-console preparations (pad modes, Transfer Pak, discs, BIOS) belong to
-  // features this build leaves out; their switches are all off for the DS.
+  // Per-console content: the disc set, the multitap. The DS uses neither.
+  launcher_model_seed_discs(model, config);
+  model->multitap_enabled = launcher_model_multitap_available(model) && model->settings.multitap_enabled != 0;
 
   validate_optional(model);
   if (model->offer_renderer) launcher_model_apply_renderer_settings(model);
 
   resolve_start_rom(model, start_rom);
+  // A disc set without a usable remembered disc starts on its selected disc.
+  if (launcher_model_disc_count(model) > 0 && !launcher_model_regular_file(model->rom_path))
+    launcher_model_select_disc(model, model->settings.disc_selected);
+  launcher_model_password_reload(model);
+  launcher_model_refresh_bios_status(model);
 
   init_binding_texts(model);
 }

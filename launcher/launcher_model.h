@@ -155,6 +155,7 @@ typedef struct LauncherModel {
   char key_text[RECOMP_LAUNCHER_MAX_PLAYERS][RECOMP_LAUNCHER_MAX_BUTTONS][2][32];
   char pad_text[RECOMP_LAUNCHER_MAX_PLAYERS][RECOMP_LAUNCHER_MAX_BUTTONS][32];
   char hotkey_text[18][32];
+  char camera_text[12][32]; /* NES camera keys, when the store has them */
 
   /* Player pads (model-only). */
   char pad_name[RECOMP_LAUNCHER_MAX_PLAYERS][64];
@@ -245,12 +246,40 @@ typedef struct LauncherModel {
     const char* patched_rom_sha1;
     float prep_phase;         /* 0..1, advanced while a job runs */
     float prep_fraction;      /* last progress the job reported */
+    const char* prep_title;   /* the running job's title */
     char prep_message[256];
     char patch_prepared_for[512];
     char patched_sha1[41];
     char patched_crc32[9];
     char patch_message[256];
     char content_message[256]; /* memory-card, save and MSU-1 results */
+
+    /* Discs (paths and the selection live in the settings record). */
+    int disc_count;
+    int disc_number[8];
+    const char* disc_label[8];
+    const char* disc_suggested[8];
+    int disc_verdict; /* the selected disc: 1 accepted, 0 rejected, -1 unknown */
+
+    /* BIOS, setup and the confirmations of the longer jobs. */
+    const RecompLauncherCContentHooks* hooks;
+    const char* bios_name;
+    bool offer_openbios;
+    int bios_status; /* LAUNCHER_BIOS_* */
+    char bios_pending[512];
+    bool bios_confirm_pending;
+    bool bios_play_prompt;
+    bool pgo_confirm_pending;
+    bool fmv_confirm_pending;
+    bool toolchain_update_skipped;
+    bool msu1_patch_skipped;
+
+    /* Solar sensor and the game password. */
+    bool offer_solar;
+    const char* password_save_path;
+    const char* password_tag;
+    bool password_present; /* the save holds a password */
+    char password[16];     /* "dddd-dddd-dddd" */
   } content;
 } LauncherModel;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/launcher_ini_edit.h"
+#include "launcher/launcher_model_internal.h"
 #include "launcher/launcher_text.h"
 #include "platform/platform.h"
 #include "util/crc32.h"
@@ -208,6 +209,20 @@ void launcher_model_toggle_memcard(LauncherModel* m, int slot) {
 
 int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
   if (!card_slot_ok(m, slot) || !path || !*path) return 0;
+  // A new card never replaces a file: formatting an existing card would erase its saves.
+  std::string existing, error;
+  try {
+    if (launcher_read_whole_file(path, &existing, &error) != LauncherWholeFile::kMissing) {
+      set_content_message(m, "That file already exists; choose a new name for the card.");
+      return 0;
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (launcher_model_has_control_chars(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
+    set_content_message(m, "That file's path cannot be used; move or rename it.");
+    return 0;
+  }
   if (vesperkit_memcard_format_file(path) != 0) {
     set_content_message(m, "Could not write the memory card.");
     return 0;

@@ -44,6 +44,14 @@ bool launcher_model_has_control_chars(const char* text);
 
 /* Writes the chosen ROM into the sidecar when the commit rules allow it. */
 void launcher_model_persist_rom(const LauncherModel* model);
+/* Writes the selected disc into the sidecar (disc games, when setup ends). */
+void launcher_model_persist_disc(const LauncherModel* model);
+
+/* Content of other consoles at init: the configuration's tables and hooks,
+ * the disc paths the settings lack, the selected disc's verdict. */
+void launcher_model_take_content(LauncherModel* model, const RecompLauncherCConfig* config);
+void launcher_model_seed_discs(LauncherModel* model, const RecompLauncherCConfig* config);
+void launcher_model_refresh_disc_verdict(LauncherModel* model);
 
 #ifdef __cplusplus
 }

@@ -38,6 +38,7 @@ std::mutex g_prep_lock;
 std::thread g_prep_worker;
 
 struct KindText {
+  const char* title;
   const char* start;
   const char* missing;
   const char* ok;
@@ -46,17 +47,17 @@ struct KindText {
 };
 
 const KindText kKinds[] = {
-    {"Preparing disc image\xe2\x80\xa6", "No prepare callback.", "Disc ready.", "Disc ready.", "Disc prepare failed."},
-    {"Building game\xe2\x80\xa6", "No rebuild callback.", "Build complete.", "Build complete \xe2\x80\x94 restarting\xe2\x80\xa6",
+    {"Disc image", "Preparing disc image\xe2\x80\xa6", "No prepare callback.", "Disc ready.", "Disc ready.", "Disc prepare failed."},
+    {"Rebuild", "Building game\xe2\x80\xa6", "No rebuild callback.", "Build complete.", "Build complete \xe2\x80\x94 restarting\xe2\x80\xa6",
      "Rebuild failed."},
-    {"Downloading portable cmake/clang\xe2\x80\xa6", "No toolchain ensure callback.",
+    {"Toolchain", "Downloading portable cmake/clang\xe2\x80\xa6", "No toolchain ensure callback.",
      "Sources ready \xe2\x80\x94 starting build\xe2\x80\xa6", "Sources ready \xe2\x80\x94 starting build\xe2\x80\xa6",
      "Toolchain install failed."},
-    {"Optimizing FMV (instrument \xe2\x86\x92 train \xe2\x86\x92 rebuild)\xe2\x80\xa6", "No PGO optimize callback.",
+    {"FMV optimization", "Optimizing FMV (instrument \xe2\x86\x92 train \xe2\x86\x92 rebuild)\xe2\x80\xa6", "No PGO optimize callback.",
      "FMV optimize complete.", "FMV optimize complete \xe2\x80\x94 restarting\xe2\x80\xa6", "FMV optimize failed."},
-    {"Regenerating sources and rebuilding\xe2\x80\xa6", "No FMV timing optimize callback.", "FMV timing applied.",
+    {"FMV timing", "Regenerating sources and rebuilding\xe2\x80\xa6", "No FMV timing optimize callback.", "FMV timing applied.",
      "FMV timing applied \xe2\x80\x94 restarting\xe2\x80\xa6", "FMV timing apply failed."},
-    {"Compiling your BIOS for this build\xe2\x80\xa6", "No BIOS prepare callback.", "BIOS ready.", "BIOS ready.",
+    {"BIOS", "Compiling your BIOS for this build\xe2\x80\xa6", "No BIOS prepare callback.", "BIOS ready.", "BIOS ready.",
      "BIOS prepare failed."},
 };
 
@@ -133,13 +134,15 @@ int start_job(LauncherModel* m, int kind, const char* input, int arg) {
   m->prep_busy = true;
   m->content.prep_phase = 0.0f;
   m->content.prep_fraction = 0.0f;
+  m->content.prep_title = kKinds[kind].title;
   launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, start_message(kind, input, arg));
   return 1;
 }
 
 void set_result(LauncherModel* m, const char* message, const char* error) {
   char text[256];
-  if (error && *error) std::snprintf(text, sizeof text, "%s (%s)", message, error);
+  // Both parts are cut to fit the status line.
+  if (error && *error) std::snprintf(text, sizeof text, "%.120s (%.120s)", message, error);
   else launcher_copy_text(text, sizeof text, message);
   launcher_copy_text(m->status_text, sizeof m->status_text, text);
   launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, message);
@@ -159,6 +162,9 @@ void apply_result(LauncherModel* m, bool follow_on) {
                                 j.kind == LAUNCHER_PREP_FMV_TIMING);
   // The prepared image replaces the ROM first; its choice resets the result texts.
   if (j.kind == LAUNCHER_PREP_DISC && j.output[0]) launcher_model_set_rom(m, j.output);
+  // A compiled BIOS is the one to use from now on.
+  if (j.kind == LAUNCHER_PREP_BIOS && j.output[0]) launcher_model_set_bios_path(m, j.output);
+  launcher_model_refresh_bios_status(m);
   set_result(m, restart ? t.ok_restart : t.ok, nullptr);
   if (restart) {
     launcher_copy_text(m->relaunch_exe, sizeof m->relaunch_exe, j.output);
@@ -200,6 +206,42 @@ int launcher_model_start_pgo_optimize(LauncherModel* m, int restart) {
 }
 int launcher_model_start_fmv_timing_optimize(LauncherModel* m, int restart) {
   return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", restart);
+}
+
+void launcher_model_request_pgo_optimize(LauncherModel* m) {
+  if (m != nullptr && !m->prep_busy && hook_for(m->content.prepare_hooks, LAUNCHER_PREP_PGO) != nullptr)
+    m->content.pgo_confirm_pending = true;
+}
+int launcher_model_pgo_confirm_accept(LauncherModel* m) {
+  if (m == nullptr || !m->content.pgo_confirm_pending) return 0;
+  m->content.pgo_confirm_pending = false;
+  return start_job(m, LAUNCHER_PREP_PGO, "", 1);
+}
+void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
+  if (m != nullptr) m->content.pgo_confirm_pending = false;
+}
+void launcher_model_request_fmv_timing_optimize(LauncherModel* m) {
+  if (m != nullptr && !m->prep_busy && hook_for(m->content.prepare_hooks, LAUNCHER_PREP_FMV_TIMING) != nullptr)
+    m->content.fmv_confirm_pending = true;
+}
+int launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
+  if (m == nullptr || !m->content.fmv_confirm_pending) return 0;
+  m->content.fmv_confirm_pending = false;
+  return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", 1);
+}
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
+  if (m != nullptr) m->content.fmv_confirm_pending = false;
+}
+
+int launcher_model_can_advance_toolchain(const LauncherModel* m) {
+  if (m == nullptr || m->prep_busy) return 0;
+  const RecompLauncherCContentHooks* h = m->content.hooks;
+  if (h == nullptr || h->toolchain_state == nullptr) return 1;
+  const int32_t state = h->toolchain_state(h->user);
+  return state == 1 || (state == 2 && m->content.toolchain_update_skipped) ? 1 : 0;
+}
+void launcher_model_skip_toolchain_update(LauncherModel* m) {
+  if (m != nullptr) m->content.toolchain_update_skipped = true;
 }
 
 void launcher_model_poll_prepare_disc(LauncherModel* m) {

@@ -1,6 +1,7 @@
 // The chosen game file: verification by digest, the Play rule, and the
 // sidecar files through which the choice survives between runs.
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "launcher/launcher_model_internal.h"
 #include "platform/platform.h"
 
@@ -212,13 +213,8 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
   return false;
 }
 
-void launcher_model_persist_rom(const LauncherModel* m) {
-  if (m == nullptr) return;
-  // Disc games keep their own sidecars, written when their setup finishes.
-  if (m->profile != nullptr && m->profile->uses_discs) return;
-  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
-  if (!criteria_match(m)) return;
-
+// Writes the ROM's absolute path into the sidecar's two places.
+static void write_sidecar(const LauncherModel* m) {
   char absolute[kSidecarPathMax];
   if (!absolute_path(m->rom_path, absolute, sizeof absolute)) return;
 
@@ -231,6 +227,21 @@ void launcher_model_persist_rom(const LauncherModel* m) {
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
     platform_write_file_atomic(candidate, text, static_cast<size_t>(length), nullptr);
   }
+}
+
+void launcher_model_persist_rom(const LauncherModel* m) {
+  if (m == nullptr) return;
+  // Disc games keep their own sidecars, written when their setup finishes.
+  if (m->profile != nullptr && m->profile->uses_discs) return;
+  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
+  if (!criteria_match(m)) return;
+  write_sidecar(m);
+}
+
+void launcher_model_persist_disc(const LauncherModel* m) {
+  if (m == nullptr || m->profile == nullptr || !m->profile->uses_discs) return;
+  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
+  write_sidecar(m);
 }
 
 // ---- ROM choice ----------------------------------------------------------------
@@ -282,6 +293,7 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
     }
   }
   if (model->rom_size_text[0] == '\0') launcher_copy_text(model->rom_size_text, sizeof model->rom_size_text, "--");
+  launcher_model_refresh_disc_verdict(model);
 }
 
 const char* launcher_model_rom_path(const LauncherModel* model) {
@@ -302,11 +314,13 @@ bool launcher_model_rom_verified(const LauncherModel* model) {
 bool launcher_model_can_launch(const LauncherModel* model) {
   if (model == nullptr || !model->has_rom) return false;
   if (std::strcmp(model->rom_size_text, "--") == 0 || model->rom_size_text[0] == '\0') return false;
-  // This build has no disc-identity or BIOS support, so neither can ever be
-  // ready; such configurations cannot start a game here.
-  if (model->profile != nullptr && model->profile->uses_discs) return false;
-  if (!criteria_match(model)) return false;
-  if (model->requires_bios) return false;
+  // A disc game needs the host's verdict on its disc and every disc of the set.
+  if (model->profile != nullptr && model->profile->uses_discs) {
+    if (model->content.disc_verdict != 1 || !launcher_model_netplay_disc_ok(model)) return false;
+  } else if (!criteria_match(model)) {
+    return false;
+  }
+  if (launcher_model_bios_blocks_play(model)) return false;
   return !model->prep_busy;
 }
 

@@ -94,6 +94,7 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   launcher_settings_save(&model->settings, snapshot.get(), config);
 
   if (action == LAUNCHER_ACTION_PLAY || action == LAUNCHER_ACTION_RELAUNCH) {
+    launcher_binds_prepare_psx_launch(model.get());  // the game finds the players' pads by GUID
     const char* effective = launcher_model_effective_rom_path(model.get());
     copy_text(out_rom_path, out_size, effective && *effective ? effective : rom_path);
     if (action == LAUNCHER_ACTION_RELAUNCH && model->relaunch_exe[0]) {

@@ -89,6 +89,27 @@ typedef struct RecompLauncherCSettings {
 
   /* Assist Tools / cheats switched on by the user (configurations that offer them). */
   int32_t assist_enabled;
+
+  /* Discs, BIOS and accessories of other consoles; zero means none chosen. */
+  char disc_paths[8][512]; /* the set's discs, in the configuration's order */
+  int32_t disc_selected;
+  char bios_path[512];
+  int32_t bios_use_openbios; /* play with the open replacement BIOS */
+  int32_t multitap_enabled;
+  int32_t multitap_analog;
+  int32_t tpak_enabled[4];
+  char tpak_rom[4][512];
+  char tpak_save[4][512];
+  int32_t solar_source; /* 0 manual level, 1 daylight at the postal code */
+  char solar_zip[16];
+  char solar_country[8];
+  int32_t solar_manual_step; /* 0..10 */
+  int32_t solar_full_sun;    /* 1..100, the level taken as full sun */
+  int32_t hdpack_enabled;
+  char hdpack_dir[512];
+  int32_t zapper_mouse;
+  int32_t zapper_crosshair;
+  int32_t virtual_stylus;
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */
@@ -269,6 +290,24 @@ typedef struct RecompLauncherCPrepareHooks {
   RecompLauncherCPrepareFn bios_prepare;     /* 5 */
 } RecompLauncherCPrepareHooks;
 
+/* One disc of a multi-disc set. */
+typedef struct RecompLauncherCDisc {
+  const char* path;           /* where the disc is expected; null or empty ends the list */
+  int32_t number;             /* shown number; 0 means its place in the list + 1 */
+  const char* label;          /* null: "Disc %d" */
+  const char* suggested_name; /* the file name the set's dumps usually carry; may be null */
+} RecompLauncherCDisc;
+
+/* Checks of other consoles' content the host answers; any slot may be null.
+ * Called on the window's thread. */
+typedef struct RecompLauncherCContentHooks {
+  void* user;
+  int32_t (*bios_usable)(void* user, const char* path);   /* 1 usable */
+  int32_t (*disc_accepted)(void* user, const char* path); /* 1 accepted, 0 rejected, other unknown */
+  int32_t (*toolchain_state)(void* user);   /* 0 missing, 1 ready, 2 an update is offered */
+  int32_t (*project_available)(void* user); /* 1 when sources and SDK to compile a BIOS exist */
+} RecompLauncherCContentHooks;
+
 /* What the game offers and how it is presented. */
 typedef struct RecompLauncherCConfig {
   const char* title;
@@ -335,6 +374,16 @@ typedef struct RecompLauncherCConfig {
   const char* const* language_labels;
   int32_t language_count;
   const char* renderer_note; /* shown under the renderer choice */
+
+  /* Discs, BIOS, solar sensor and game password of other consoles. */
+  const RecompLauncherCDisc* discs; /* the leading entries with a path count, at most 8 */
+  int32_t disc_count;
+  const RecompLauncherCContentHooks* content_hooks;
+  const char* bios_name;   /* shown in "Select the %s first"; null: "BIOS" */
+  int32_t offer_openbios;  /* the open replacement BIOS may stand in */
+  int32_t offer_solar;     /* the cartridge has a solar sensor */
+  const char* password_save_path; /* the game's save holding its password */
+  const char* password_tag;       /* the tag the twelve password digits follow */
 } RecompLauncherCConfig;
 
 /* Result codes of recomp_launcher_run_window. */

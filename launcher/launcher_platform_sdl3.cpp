@@ -7,6 +7,7 @@
 #include "launcher/launcher_text.h"
 
 #include <climits>
+#include <cmath>
 // Only for SDL_SetMainReady: the host keeps its own main() and entry point.
 #define SDL_MAIN_HANDLED
 #include <SDL3/SDL_main.h>
@@ -66,17 +67,19 @@ void centre_in(SDL_Window* window, const SDL_Rect& area, int w, int h, int left,
 }
 
 // Final size and place once the display's scale is known: the requested logical size
-// times the scale, shrunk and maximised when it does not fit the usable area.
+// in window coordinates, shrunk and maximised when it does not fit the usable area.
+// Window coordinates are pixels on some drivers (X11, Windows) and points on others
+// (Wayland, macOS); what the window reports right now tells which.
 void place_window(LauncherPlatform* p, int w, int h) {
-  float scale = p->ui_scale > 0.0f ? p->ui_scale : 1.0f;
-  int want_w = int(float(w) * scale);
-  int want_h = int(float(h) * scale);
-  if (want_w < 1) want_w = 1;
-  if (want_h < 1) want_h = 1;
+  int window_w = 0, window_h = 0;
+  if (!SDL_GetWindowSize(p->window, &window_w, &window_h)) window_w = 0;
+  float units = launcher_platform_window_units(window_w, p->pixel_w, p->ui_scale);
+  int want_w = launcher_platform_to_window_units(w, units);
+  int want_h = launcher_platform_to_window_units(h, units);
 
   SDL_Rect area;
   if (!placement_area(p->window, &area)) {
-    if (scale != 1.0f) {
+    if (units != 1.0f) {
       SDL_SetWindowSize(p->window, want_w, want_h);
       SDL_SetWindowPosition(p->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -86,7 +89,7 @@ void place_window(LauncherPlatform* p, int w, int h) {
   // Decorations may not be known yet (some window managers report them late): 0 then.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (!SDL_GetWindowBordersSize(p->window, &top, &left, &bottom, &right)) top = left = bottom = right = 0;
-  int margin = 2 * int(16.0f * scale);
+  int margin = 2 * int(16.0f * units);
   int room_w = area.w - left - right - margin;
   int room_h = area.h - top - bottom - margin;
 
@@ -159,6 +162,21 @@ float launcher_platform_scale(float display_scale, const char* forced) {
     if (end != forced && v > 1.0 && v <= 4.0) scale = float(v);
   }
   return scale;
+}
+
+float launcher_platform_window_units(int window_w, int pixel_w, float scale) {
+  // The same test as the metrics below, so that a window opened at a logical size
+  // reads back as that size (and is remembered as it).
+  if (scale > 1.0f && (window_w <= 0 || window_w == pixel_w)) return scale;
+  return 1.0f;
+}
+
+int launcher_platform_to_window_units(int logical, float units) {
+  if (units <= 1.0f) return logical < 1 ? 1 : logical;
+  // Rounded up: truncating the size back to logical units must give `logical` again.
+  double v = std::ceil(double(logical) * double(units));
+  if (v < 1.0) return 1;
+  return v > double(INT_MAX) ? INT_MAX : int(v);
 }
 
 void launcher_platform_metrics(int window_w, int window_h, int pixel_w, int pixel_h, float scale,

@@ -43,6 +43,15 @@ bool launcher_platform_parse_size(const char* text, int* out_w, int* out_h);
  * LNG_FORCE_SCALE's value when that is above 1.0 and at most 4.0. */
 float launcher_platform_scale(float display_scale, const char* forced);
 
+/* Window coordinates per logical unit when sizing a window whose current window
+ * width is `window_w` and drawable width `pixel_w` (0 when unknown): `scale` where
+ * window coordinates are pixels, 1.0 where the system already scales them (points). */
+float launcher_platform_window_units(int window_w, int pixel_w, float scale);
+
+/* A logical length in window coordinates (at least 1), rounded so that the
+ * metrics read it back as the same logical length. */
+int launcher_platform_to_window_units(int logical, float units);
+
 /* Logical size and coordinate ratio from the window and drawable sizes. */
 void launcher_platform_metrics(int window_w, int window_h, int pixel_w, int pixel_h, float scale,
                                int* logical_w, int* logical_h, float* coord_ratio);

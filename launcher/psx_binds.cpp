@@ -86,6 +86,11 @@ void vk_psx_binds_reset(int player) {
   try { save(); } catch (...) {}
 }
 
+void vk_psx_binds_save(void) {
+  if (s_state.table == nullptr) return;
+  try { save(); } catch (...) {}
+}
+
 void vk_psx_binds_label(int player, int input, int slot, char* out, size_t size) {
   int32_t code = vk_psx_binds_get(player, input, slot);
   launcher_copy_text(out, size, code ? cb::key_name(code).c_str() : "(unbound)");

@@ -20,6 +20,7 @@ const char* vk_psx_binds_path(void);
 int32_t vk_psx_binds_get(int player, int input, int slot);
 void vk_psx_binds_set(int player, int input, int slot, int32_t code); /* saves */
 void vk_psx_binds_reset(int player);                                   /* saves */
+void vk_psx_binds_save(void); /* rewrites the file from the tables */
 void vk_psx_binds_label(int player, int input, int slot, char* out, size_t size);
 
 #ifdef __cplusplus

@@ -31,6 +31,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # Headless X server for GUI tests.
   xvfb xauth
+  # Headless Wayland compositor for the window tests on a scaled desktop.
+  weston
   # Mesa GL/GLES/EGL headers and the software (llvmpipe) drivers used under Xvfb.
   # (bookworm's libegl1-mesa is only a transitional package; libegl-mesa0 is the real one.)
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0

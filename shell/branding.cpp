@@ -12,6 +12,7 @@
 #include "shell/layout.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velm {
 
@@ -84,13 +85,58 @@ int icon_index(const uint8_t* bitmap, int x, int y) {
   return (x % 2 == 0) ? (byte & 0x0F) : (byte >> 4);
 }
 
+constexpr size_t kTgaHeaderSize = 18;
+
+void tga_header(int width, int height, uint8_t out[kTgaHeaderSize]) {
+  std::fill(out, out + kTgaHeaderSize, uint8_t{0});
+  out[2] = 2;  // uncompressed true-colour
+  out[12] = static_cast<uint8_t>(width);
+  out[13] = static_cast<uint8_t>(width >> 8);
+  out[14] = static_cast<uint8_t>(height);
+  out[15] = static_cast<uint8_t>(height >> 8);
+  out[16] = 32;
+  out[17] = 0x28;  // 8 alpha bits, first row at the top
+}
+
+// Whether the file at `path` holds exactly the TGA of these pixels. Compared a
+// piece at a time: the picture is not built a second time just to compare it.
+bool holds_tga(const fs::path& path, int width, int height, const uint8_t* rgba) {
+  std::FILE* f = platform_open_regular_file(path.string(), nullptr);
+  if (!f) return false;
+  uint8_t want[kTgaHeaderSize], got[kTgaHeaderSize];
+  tga_header(width, height, want);
+  bool same = std::fread(got, 1, kTgaHeaderSize, f) == kTgaHeaderSize && std::equal(got, got + kTgaHeaderSize, want);
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  uint8_t chunk[16384];
+  for (size_t done = 0; same && done < pixels;) {
+    size_t n = std::min(pixels - done, sizeof chunk / 4);
+    if (std::fread(chunk, 4, n, f) != n) {
+      same = false;
+      break;
+    }
+    const uint8_t* s = rgba + done * 4;
+    for (size_t i = 0; same && i < n; ++i, s += 4) {
+      const uint8_t* d = chunk + i * 4;
+      same = d[0] == s[2] && d[1] == s[1] && d[2] == s[0] && d[3] == s[3];
+    }
+    done += n;
+  }
+  same = same && std::fgetc(f) == EOF && !std::ferror(f);
+  std::fclose(f);
+  return same;
+}
+
 // Writes a generated picture; its path as published (ASCII form, UTF-8), or "".
+// Usually the file is already there from the last start: writing it again (and
+// waiting for the disk) would only delay the window.
 std::string write_generated(const char* name, int width, int height, const uint8_t* rgba) {
   fs::path folder = generated_folder();
   if (folder.empty()) return {};
   fs::path file = folder / name;
-  std::vector<uint8_t> tga = tga_bytes(width, height, rgba);
-  if (!platform_write_file_atomic(file.string(), tga.data(), tga.size(), nullptr)) return {};
+  if (!holds_tga(file, width, height, rgba)) {
+    std::vector<uint8_t> tga = tga_bytes(width, height, rgba);
+    if (!platform_write_file_atomic(file.string(), tga.data(), tga.size(), nullptr)) return {};
+  }
   return ascii_path(file).string();
 }
 
@@ -170,17 +216,11 @@ std::string make_box_art(const fs::path& rom) {
 
 std::vector<uint8_t> tga_bytes(int width, int height, const uint8_t* rgba) {
   size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  std::vector<uint8_t> out(18 + pixels * 4, 0);
-  out[2] = 2;  // uncompressed true-colour
-  out[12] = static_cast<uint8_t>(width);
-  out[13] = static_cast<uint8_t>(width >> 8);
-  out[14] = static_cast<uint8_t>(height);
-  out[15] = static_cast<uint8_t>(height >> 8);
-  out[16] = 32;
-  out[17] = 0x28;  // 8 alpha bits, first row at the top
+  std::vector<uint8_t> out(kTgaHeaderSize + pixels * 4);
+  tga_header(width, height, out.data());
   for (size_t i = 0; i < pixels; ++i) {
     const uint8_t* s = rgba + i * 4;
-    uint8_t* d = &out[18 + i * 4];
+    uint8_t* d = &out[kTgaHeaderSize + i * 4];
     d[0] = s[2];
     d[1] = s[1];
     d[2] = s[0];

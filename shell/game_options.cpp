@@ -221,10 +221,11 @@ Feature* GameOptions::find_feature(const char* package_id, const char* feature_i
 bool GameOptions::package(int index, RecompLauncherCModPackage* out) const {
   if (!out || index < 0 || static_cast<size_t>(index) >= packages.size()) return false;
   *out = RecompLauncherCModPackage{};
-  const auto& [id, name] = packages[static_cast<size_t>(index)];
+  // Named members, not a structured binding: the lambda below captures the id.
+  const std::string& id = packages[static_cast<size_t>(index)].first;
   put(out->id, id);
   put(out->version, kVersion);
-  put(out->name, name);
+  put(out->name, packages[static_cast<size_t>(index)].second);
   put(out->author, kAuthor);
   // The record has no separate "installed" flag: every package here is
   // installed, and it counts as on while any of its features is.

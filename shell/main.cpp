@@ -114,7 +114,9 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  velm::Switches switches = velm::parse_switches(args, platform_shift_held());
+  // Shift only matters when the settings skip the window (below): asking the
+  // display for the keyboard costs a connection of its own at every start.
+  velm::Switches switches = velm::parse_switches(args, false);
   velm::Layout layout = velm::find_layout(switches.setup_test);
   if (!velm::is_ascii(velm::utf8(layout.root))) {
     platform_message_box(velm::non_ascii_root_message(layout.root));
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
 
   velm::SettingsFile settings;
   settings.load(kSettingsPath);
-  if (settings.get_bool("launcher", "skip", false) && !switches.force_launcher) {
+  if (settings.get_bool("launcher", "skip", false) && !switches.force_launcher && !platform_shift_held()) {
     return velm::start_game(layout, settings.get("launcher", "rom", velm::kDefaultRom));
   }
   return run_window_and_finish(layout, settings);

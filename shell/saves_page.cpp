@@ -53,7 +53,8 @@ void draw_backup_row(const Backup& b, size_t index) {
     ImGui::TableNextColumn();
     if (b.same) {
       muted(tr("Same as now"));
-    } else if (ImGui::Button(tr("Restore"), ImVec2(-FLT_MIN, 0))) {
+    } else if (ImGui::Button((std::string(tr("Restore")) + "##backup" + std::to_string(index)).c_str(),
+                             ImVec2(-FLT_MIN, 0))) {
       restore(b);
     }
   } else {

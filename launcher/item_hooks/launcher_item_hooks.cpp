@@ -24,6 +24,7 @@ struct Record {
   ImGuiWindow* window = nullptr;
   int age = 0;                // earlier frames in a row that drew the same control
   std::string label;          // empty until the widget names it
+  std::string id_text;        // the widget's whole label, "##" suffix included
 };
 
 // One frame of one context. Pointers into ImGui (the windows) are only used
@@ -78,6 +79,19 @@ int front_index(ImGuiWindow* window) {
   return window ? ImGui::FindWindowDisplayIndex(window->RootWindow) : -1;
 }
 
+// Whether `query` names the control: the text it shows; its whole label; or,
+// for a query that starts with "##", the ID suffix of its label. The last two
+// reach controls that show no text of their own (combos, sliders, bindings)
+// or whose text changes (a button that shows its current value).
+bool names(const Record& r, const char* query) {
+  if (r.label == query) return true;
+  const char* hashes = std::strstr(query, "##");
+  if (!hashes) return false;
+  if (hashes != query) return r.id_text == query;
+  size_t suffix = r.id_text.find("##");
+  return suffix != std::string::npos && r.id_text.compare(suffix, std::string::npos, query) == 0;
+}
+
 }  // namespace
 
 // ---- Hooks ImGui calls ------------------------------------------------------------
@@ -107,6 +121,8 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
   set_label(ctx, id, label, true);
+  if (!current_frame(ctx) || !label) return;
+  if (Record* r = find_record(id)) r->id_text = label;
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char* fmt, ...) {
@@ -153,7 +169,10 @@ void launcher_item_hooks_reset() {
 
 void launcher_item_label(ImGuiID id, const char* label, bool id_syntax) {
   ImGuiContext* ctx = ImGui::GetCurrentContext();
-  if (ctx && ctx->TestEngineHookItems) set_label(ctx, id, label, id_syntax);
+  if (!ctx || !ctx->TestEngineHookItems) return;
+  set_label(ctx, id, label, id_syntax);
+  if (!id_syntax || !current_frame(ctx) || !label) return;
+  if (Record* r = find_record(id)) r->id_text = label;
 }
 
 bool launcher_item_find(const char* label, LauncherItemFound* out) {
@@ -163,7 +182,7 @@ bool launcher_item_find(const char* label, LauncherItemFound* out) {
   ImGuiContext* ctx = ImGui::GetCurrentContext();
   if (label && *label && current_frame(ctx)) {
     for (const Record& r : s_table.items) {
-      if (r.label != label) continue;
+      if (!names(r, label)) continue;
       ++found.matches;
       if (!r.in_view) continue;
       int front = front_index(r.window);

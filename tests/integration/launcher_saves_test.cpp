@@ -24,13 +24,12 @@ using lngtest::Shot;
 using lngtest::write_file;
 
 // Controls are pressed by their labels; the backups' Restore buttons share
-// one, so they are clicked where their rows sit in the default 1100 x 880
-// window.
+// one and are told apart by the ID suffix of their row.
 const char kSavesButton[] = "press:Saves";
 const char kImport[] = "press:Import a Save...";
 const char kExport[] = "press:Export Save...";
-const char kFirstRestore[] = "click:996,241";
-const char kSecondRestore[] = "click:996,279";
+const char kFirstRestore[] = "press:##backup0";
+const char kSecondRestore[] = "press:##backup1";
 const char kReplaceSave[] = "press:Replace";  // the question's button, in front of the page
 const char kReplaceFile[] = "press:Replace";
 // The setup page of an unbuilt installation.

@@ -1,8 +1,7 @@
 // The settings and controller pages of the real window under a private X
 // server: every DS row changed through the page and kept in settings.toml and
 // keybinds.ini, shown again at the next start, and a virtual gamepad bound to
-// a DS control. Controls are pressed at their places in the default
-// 1100 x 880 window.
+// a DS control. Controls are pressed by their labels.
 #include "install_support.h"
 #include "screenshot_support.h"
 #include "platform/platform.h"
@@ -22,25 +21,26 @@ using lngtest::Shot;
 using lngtest::read_file;
 using lngtest::write_file;
 
-// Places on the settings page.
-const char kScaleCombo[] = "click:443,217";
-const char kScale4x[] = "click:392,345";
-const char kResolutionCombo[] = "click:443,259";
-const char kResolution2x[] = "click:428,335";
-const char kFullscreenCombo[] = "click:443,327";
-const char kFullscreenBorderless[] = "click:420,403";
-const char kScreenLayout[] = "click:428,369";
-const char kLinearFiltering[] = "click:500,411";
-const char kVolumeDown[] = "click:918,216";
-// Places on the controller page.
-const char kSourceCombo[] = "click:244,209";
-const char kSourceFirstPad[] = "click:188,311";
+// Controls on the settings page, by their labels or ID suffixes.
+const char kScaleCombo[] = "press:##scale";
+const char kScale4x[] = "press:4x";
+const char kResolutionCombo[] = "press:##resolution";
+const char kResolution2x[] = "press:2x (512x384)";
+const char kFullscreenCombo[] = "press:##fullscreen";
+const char kFullscreenBorderless[] = "press:Borderless";
+const char kScreenLayout[] = "press:##layout";
+const char kLinearFiltering[] = "press:##linear";
+const char kVolumeDown[] = "press:##voldown";
+// Controls on the controller page.
+const char kSourceCombo[] = "press:##csrc";
+const char kSourceFirstPad[] = "press:##pad0";
+// The deadzone slider's top end: a slider is set by where it is pressed.
 const char kDeadzoneTop[] = "click:380,251";
-const char kBindA[] = "click:205,431";
-const char kBindB[] = "click:451,431";
-const char kAutoMap[] = "click:107,513";
-const char kReset[] = "click:257,513";
-const char kPlay[] = "click:971,819";
+const char kBindA[] = "press:##bind4_0";  // Up, Down, Left, Right come first
+const char kBindB[] = "press:##bind5_0";
+const char kAutoMap[] = "press:Auto Map All";
+const char kReset[] = "press:Reset to Defaults";
+const char kPlay[] = "press:PLAY";
 // An empty place: pressing it leaves nothing hovered, so screenshots compare.
 const char kNowhere[] = "click:600,700";
 

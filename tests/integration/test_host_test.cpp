@@ -101,3 +101,87 @@ TEST(TestHostSwitches, RefusesWhatItDoesNotKnow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each console's controller page reads and writes its own store (the host's
+// tables are made up): a PlayStation key in the second slot, a Nintendo 64
+// pad button and stick half, a Super Nintendo pad profile in the launcher file.
+class HostStores : public TestHost {
+ protected:
+  std::string shot(const std::string& name) { return (shots / ("host-store-" + name + ".png")).string(); }
+  static std::string pad_steps() {
+    // Player 1's source combo, then the first gamepad it lists.
+    return "view:controller;padattach:Test Pad;wait:3;click:244,209;wait:1;click:188,311;wait:2;";
+  }
+};
+
+TEST_F(HostStores, PlayStationKeySlotsGoToItsKeybindsFile) {
+  lngtest::LauncherRun r =
+      run({"--system", "psx", "--players", "2"},
+          "view:controller;wait:1;click:329,469;wait:1;key:F5;wait:2;shot:" + shot("psx") + ";quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string keys = read_file(root / "keybinds.ini");
+  EXPECT_NE(keys.find("[player1]\nup        = Up, W\n"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("face1     = X, F5\n"), std::string::npos) << keys;
+  Shot s;
+  ASSERT_TRUE(s.load(shot("psx")));
+  EXPECT_GT(s.colours(140, 370, 740, 490), 4);  // the binding grid is drawn
+}
+
+TEST_F(HostStores, Nintendo64PadCapturesGoToInputCfg) {
+  platform_env_set("LNG_TEST_PADS", "1");
+  lngtest::LauncherRun r = run({"--system", "n64", "--players", "2"},
+                               pad_steps() + "click:221,393;wait:1;padbtn:x,1;wait:2;padbtn:x,0;wait:2;"
+                                             "click:483,393;wait:1;padaxis:lefty,-32000;wait:2;padaxis:lefty,0;"
+                                             "wait:2;shot:" + shot("n64") + ";paddetach;wait:2;quit");
+  platform_env_set("LNG_TEST_PADS", "");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string cfg = read_file(root / "input.cfg");
+  EXPECT_NE(cfg.find("pad.up.0=button:2\n"), std::string::npos) << cfg;   // A, the pad's X
+  EXPECT_NE(cfg.find("pad.down.0=axis-:1\n"), std::string::npos) << cfg;  // B, the left stick up
+  EXPECT_NE(cfg.find("kb.up.0=key:82\n"), std::string::npos) << cfg;      // the keys are written too
+}
+
+TEST_F(HostStores, SuperNintendoPadProfileKeepsTheLauncherFilesLines) {
+  lngtest::write_file(root / "launcher.ini", "[Graphics]\nWindowScale = 3\n");
+  platform_env_set("LNG_TEST_PADS", "1");
+  lngtest::LauncherRun r = run({"--system", "snes", "--players", "2"},
+                               pad_steps() + "click:205,393;wait:1;padbtn:x,1;wait:2;padbtn:x,0;wait:2;shot:" +
+                                   shot("snes") + ";paddetach;wait:2;quit");
+  platform_env_set("LNG_TEST_PADS", "");
+  ASSERT_EQ(r.code, 1) << r.output;
+  const std::string ini = read_file(root / "launcher.ini");
+  EXPECT_EQ(ini.rfind("[Graphics]\nWindowScale = 3\n", 0), 0u) << ini;
+  const size_t own = ini.find("[mapping.");
+  ASSERT_NE(own, std::string::npos) << ini;
+  EXPECT_NE(ini.find("\nup          = x\n", own), std::string::npos) << ini;
+}
+
+}  // namespace
+
+namespace {
+
+// PLAY while a required BIOS is missing asks what to do; the open BIOS stands
+// in when the configuration allows it, and the choice comes back to the host.
+TEST_F(HostStores, MissingBiosPromptsAndOpenBiosStandsIn) {
+  lngtest::LauncherRun r =
+      run({"--system", "psx", "--bios", "SCPH-1001", "--offer", "openbios", "--dump", (root / "dump.txt").string()},
+          "wait:2;click:970,806;wait:2;shot:" + shot("bios-prompt") + ";press:Use OpenBIOS;wait:2;shot:" +
+              shot("bios-after") + ";quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  EXPECT_EQ(read_dump(root / "dump.txt")["bios_use_openbios"], "1") << r.output;
+  Shot prompt, after;
+  ASSERT_TRUE(prompt.load(shot("bios-prompt")));
+  ASSERT_TRUE(after.load(shot("bios-after")));
+  // The modal dims the page behind it: the page's middle is darker with the prompt open.
+  auto brightness = [](const Shot& s) {
+    long sum = 0;
+    for (int y = 700; y < 740; ++y)
+      for (int x = 40; x < 400; ++x) sum += s.at(x, y)[0] + s.at(x, y)[1] + s.at(x, y)[2];
+    return sum;
+  };
+  EXPECT_NE(brightness(prompt), brightness(after));
+}
+
+}  // namespace

@@ -27,7 +27,10 @@ class XvfbDisplay {
       server_ = platform_process_start(spawn, nullptr);
       if (!server_) return false;
       for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(socket)) {
+        // The display is ours only if our server holds its lock: another test
+        // program may have started one on the same number a moment before,
+        // and ours then exits while the socket is theirs.
+        if (std::filesystem::exists(socket) && lock_holder(n) == platform_process_id(server_)) {
           name_ = ":" + std::to_string(n);
           return true;
         }
@@ -48,6 +51,16 @@ class XvfbDisplay {
   const std::string& name() const { return name_; }
 
  private:
+  // The process id an X server wrote into the display's lock file, or -1.
+  static int64_t lock_holder(int n) {
+    std::FILE* lock = std::fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
+    if (!lock) return -1;
+    long long pid = -1;
+    if (std::fscanf(lock, "%lld", &pid) != 1) pid = -1;
+    std::fclose(lock);
+    return pid;
+  }
+
   PlatformProcess* server_ = nullptr;
   std::string name_;
 };

@@ -149,6 +149,14 @@ TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
   EXPECT_EQ(m->settings.memcard_enabled[0], 0);
   EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 1), -1);
   EXPECT_EQ(launcher_model_new_memcard(m.get(), 2, card.c_str()), 0);
+
+  // A card with saves on it is never formatted over.
+  const std::string saves(131072, 'S');
+  lngtest::write_file(card, saves);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, card.c_str()), 0);
+  EXPECT_STREQ(m->content.content_message, "That file already exists; choose a new name for the card.");
+  EXPECT_EQ(lngtest::read_file(card), saves);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, (cwd / "a\nb.mcr").c_str()), 0);
 }
 
 TEST_F(ContentTest, SaveImportKeepsABackupAndClearKeepsOne) {

@@ -411,13 +411,13 @@ TEST_F(RomTest, EffectivePathPrefersThePatchedCopy) {
 TEST_F(RomTest, ConfigurationsWithoutTheirSupportCannotPlay) {
   const std::string file = write("game.bin", random_bytes(4096, 14));
   RecompLauncherCConfig bios = ds_config();
-  bios.requires_bios = 1;  // no BIOS handling in this build: never ready
+  bios.requires_bios = 1;  // no BIOS chosen: Play waits for one
   auto m = model_for(bios);
   launcher_model_set_rom(m.get(), file.c_str());
   EXPECT_FALSE(launcher_model_can_launch(m.get()));
 
   RecompLauncherCConfig disc{};
-  disc.system_name = "PLAYSTATION";  // a disc profile: nothing hashed, nothing persisted
+  disc.system_name = "PLAYSTATION";  // a disc profile without a verdict hook: nothing hashed, nothing persisted, no Play
   m = model_for(disc);
   launcher_model_set_rom(m.get(), file.c_str());
   EXPECT_STREQ(m->rom_size_text, "0.00 MB (0 Mbit)");

@@ -126,7 +126,10 @@ TEST_F(ItemPress, PressClicksTheCentreAndTheButtonIsPressed) {
   EXPECT_EQ(presses, 1);
 }
 
-TEST_F(ItemPress, LabelsAreTheShownTextOnly) {
+// A control is named by the text it shows, by its whole label, or by the ID
+// suffix of its label: the only name of a combo, slider or binding that shows
+// no label.
+TEST_F(ItemPress, LabelsAreTheShownTextOrTheWholeLabel) {
   auto draw = [] {
     window_at("main", ImVec2(0, 0), ImVec2(800, 600), [] {
       ImGui::Button("Save##slot1");
@@ -136,6 +139,7 @@ TEST_F(ItemPress, LabelsAreTheShownTextOnly) {
       ImGui::Checkbox("Skip launcher on boot", &on);
       char text[16] = "";
       ImGui::InputText("##path", text, sizeof text);
+      if (launcher_begin_combo("##scale", "2x")) ImGui::EndCombo();  // ImGui names no combo to the hooks
     });
   };
   frame(draw);
@@ -143,8 +147,11 @@ TEST_F(ItemPress, LabelsAreTheShownTextOnly) {
     const char* label;
     bool found;
   } cases[] = {
-      {"Save", true},          {"Save##slot1", false}, {"slot1", false}, {"##hidden_id", false},
-      {"hidden_id", false},    {"Title", true},        {"Skip launcher on boot", true},
+      {"Save", true},          {"Save##slot1", true},  {"slot1", false},   {"##slot1", true},
+      {"Save##slot", false},   {"##slot", false},
+      {"##hidden_id", true},   {"hidden_id", false},   {"##hidden", false}, {"##path", true},
+      {"Title", true},         {"Title###stable_id", true}, {"###stable_id", true}, {"##stable_id", false},
+      {"Skip launcher on boot", true}, {"##scale", true}, {"2x", false},
       {"save", false},         {"Sav", false},         {"", false},
   };
   for (const auto& c : cases) {

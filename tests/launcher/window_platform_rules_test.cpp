@@ -150,4 +150,54 @@ TEST(Metrics, TinyWindowAtLargeScaleKeepsAFiniteRatio) {
   EXPECT_TRUE(ratio > 0.0f && ratio < 100.0f) << ratio;
 }
 
+struct UnitsCase {
+  const char* name;
+  int window_w, pixel_w;
+  float scale, units;
+};
+
+TEST(WindowUnits, ScaleOnlyWhereWindowCoordinatesArePixels) {
+  const UnitsCase cases[] = {
+      {"x11_scaled", 1100, 1100, 2.0f, 2.0f},
+      {"x11_fractional", 1100, 1100, 1.25f, 1.25f},
+      // Wayland and macOS size windows in points: the scale is already applied.
+      {"wayland_scaled", 1100, 2200, 2.0f, 1.0f},
+      {"wayland_fractional", 1100, 1650, 1.5f, 1.0f},
+      {"unscaled", 1100, 1100, 1.0f, 1.0f},
+      {"scale_below_one", 1100, 1100, 0.75f, 1.0f},
+      {"size_unknown", 0, 0, 2.0f, 2.0f},
+  };
+  for (const UnitsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FLOAT_EQ(launcher_platform_window_units(c.window_w, c.pixel_w, c.scale), c.units);
+  }
+}
+
+// A window opened at a logical size must read back as that size, or the remembered
+// size creeps (up on scaled desktops where it was multiplied twice, down by truncation).
+TEST(WindowUnits, OpenedSizeReadsBackAsTheRequestedLogicalSize) {
+  const float scales[] = {1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 3.0f, 4.0f};
+  for (float scale : scales) {
+    for (int logical = 200; logical <= 4000; ++logical) {
+      // Pixel-coordinate drivers: the window is sized in pixels, read back in units.
+      int window = launcher_platform_to_window_units(logical, launcher_platform_window_units(1, 1, scale));
+      int lw = -1, lh = -1;
+      launcher_platform_metrics(window, window, window, window, scale, &lw, &lh, nullptr);
+      ASSERT_EQ(lw, logical) << "scale " << scale;
+      // Point-coordinate drivers: the window is sized in points, drawn at scale pixels each.
+      int pixels = int(float(logical) * scale);
+      int points = launcher_platform_to_window_units(logical, launcher_platform_window_units(1, 2, scale));
+      ASSERT_EQ(points, logical) << "scale " << scale;
+      launcher_platform_metrics(points, points, pixels, pixels, scale, &lw, &lh, nullptr);
+      ASSERT_EQ(lw, logical) << "scale " << scale;
+    }
+  }
+}
+
+TEST(WindowUnits, ConversionStaysPositiveAndBounded) {
+  EXPECT_EQ(launcher_platform_to_window_units(0, 2.0f), 1);
+  EXPECT_EQ(launcher_platform_to_window_units(-5, 1.0f), 1);
+  EXPECT_EQ(launcher_platform_to_window_units(2000000000, 4.0f), 2147483647);
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ class TwoRuns : public ::testing::Test {
   std::unique_ptr<RecompLauncherCSettings> settings{new RecompLauncherCSettings};
   RecompLauncherCConfig config;
   std::string settings_path = (dir / "launcher.ini").string();
+  std::string binds_path = (dir / "keybinds.ini").string();  // not the working folder's
 
   void SetUp() override {
     std::memset(settings.get(), 0, sizeof *settings);
@@ -92,6 +93,7 @@ class TwoRuns : public ::testing::Test {
     config.title = "Two runs";
     config.game_id = "velm";
     config.settings_path = settings_path.c_str();
+    config.second_settings_path = binds_path.c_str();
     set_env("SDL_VIDEO_DRIVER", "offscreen");
     set_env("LNG_TEST_HIDDEN", "1");
     write_tga((dir / "bg.tga").string(), 64, 64, 220, 30, 30);

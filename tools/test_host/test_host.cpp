@@ -4,7 +4,7 @@
 //
 //   test_host [--system NAME] [--players N] [--offer a,b,...] [--record-bindings]
 //             [--shortcuts N] [--rom PATH] [--sidecar NAME] [--dump FILE]
-//             [--mod-prep ok|fail] [--mod-prep-until FILE]
+//             [--mod-prep ok|fail] [--mod-prep-until FILE] [--bios NAME]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
@@ -12,7 +12,10 @@
 // closes, --dump writes the result code and the settings record as key=value
 // lines, so a test can check what the window committed. --mod-prep installs a
 // mod provider that asks for background preparation (test_mod_provider.h).
+// The consoles' bind modules get made-up tables (test_bind_tables.h). --bios
+// makes the configuration require a BIOS of that name.
 #include "launcher/launcher_ng_capi.h"
+#include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_mod_provider.h"
 
 #include <cstdio>
@@ -51,7 +54,8 @@ constexpr Offer kOffers[] = {
     LNG_OFFER(rewind),        LNG_OFFER(msu1),           LNG_OFFER(hdpack),
     LNG_OFFER(rom_patch),     LNG_OFFER(virtual_stylus), LNG_OFFER(gyro),
     LNG_OFFER(mouse),         LNG_OFFER(pad_modes),      LNG_OFFER(multitap),
-    LNG_OFFER(identity),      LNG_OFFER(assist_tools),
+    LNG_OFFER(identity),      LNG_OFFER(assist_tools),   LNG_OFFER(solar),
+    LNG_OFFER(openbios),
 };
 #undef LNG_OFFER
 
@@ -75,6 +79,9 @@ constexpr Field kFields[] = {
     LNG_FIELD(sharp_scaling),   LNG_FIELD(affine_filter),  LNG_FIELD(perspective_texturing),
     LNG_FIELD(integer_scale),   LNG_FIELD(fmv_filter),     LNG_FIELD(scanlines),
     LNG_FIELD(scanline_strength), LNG_FIELD(pipeline_children), LNG_FIELD(skip_launcher),
+    LNG_FIELD(bios_use_openbios), LNG_FIELD(multitap_enabled), LNG_FIELD(multitap_analog),
+    LNG_FIELD(solar_source),    LNG_FIELD(solar_manual_step), LNG_FIELD(hdpack_enabled),
+    LNG_FIELD(zapper_mouse),    LNG_FIELD(zapper_crosshair), LNG_FIELD(virtual_stylus),
 };
 #undef LNG_FIELD
 
@@ -95,6 +102,7 @@ struct Options {
   std::string dump;
   std::string mod_prep;
   std::string mod_prep_until;
+  std::string bios;
 };
 
 void split_list(const char* text, std::vector<std::string>* out) {
@@ -129,6 +137,7 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--dump") o->dump = next;
     else if (a == "--mod-prep") o->mod_prep = next;
     else if (a == "--mod-prep-until") o->mod_prep_until = next;
+    else if (a == "--bios") o->bios = next;
     else {
       std::fprintf(stderr, "test_host: unknown switch %s\n", a.c_str());
       return false;
@@ -176,6 +185,10 @@ bool fill_config(const Options& o, RecompLauncherCConfig* c) {
     c->host_shortcut_pad_defaults = kShortcutPads;
   }
   c->sidecar_name = o.sidecar.empty() ? nullptr : o.sidecar.c_str();
+  if (!o.bios.empty()) {
+    c->requires_bios = 1;
+    c->bios_name = o.bios.c_str();
+  }
   if (!o.mod_prep.empty() && !install_test_mod_provider(o.mod_prep, o.mod_prep_until, c)) {
     std::fprintf(stderr, "test_host: unknown mod preparation %s\n", o.mod_prep.c_str());
     return false;
@@ -211,6 +224,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) return 64;
   RecompLauncherCConfig config{};
   if (!fill_config(o, &config)) return 64;
+  install_test_bind_tables(o.system);
   RecompLauncherCSettings settings{};
   settings.volume = 100;
   settings.enable_audio = 1;

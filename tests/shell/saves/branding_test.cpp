@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -150,6 +151,32 @@ TEST_F(Branding, BoxArtIsTheIconEightTimesOver) {
   // Icon (31, 31): index 62 % 16 = 14.
   uint8_t fourteen = static_cast<uint8_t>((14 << 3) | (14 >> 2));
   EXPECT_EQ(pixel(255, 255), (std::vector<uint8_t>{fourteen, fourteen, fourteen, 255}));
+}
+
+TEST_F(Branding, AnUnchangedPictureIsNotWrittenAgain) {
+  write_file("a.nds", rom_with_banner(0x4000, ascii("A")));
+  std::string other = rom_with_banner(0x4000, ascii("A"));
+  other[0x4000 + 0x220 + 2 * 2] = 0x1F;  // palette entry 2 turns red
+  write_file("b.nds", other);
+  std::string path = velm::make_box_art("a.nds");
+  ASSERT_FALSE(path.empty());
+  const std::string first = read_file(path);
+  // An old time stamp shows whether the file was replaced.
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  auto stamp = [&] { fs::last_write_time(path, old_time); };
+  stamp();
+  EXPECT_EQ(velm::make_box_art("a.nds"), path);
+  EXPECT_EQ(fs::last_write_time(path), old_time) << "the same picture was written again";
+  // A different picture, a damaged file and a longer file are all replaced.
+  EXPECT_EQ(velm::make_box_art("b.nds"), path);
+  EXPECT_NE(read_file(path), first);
+  for (std::string damaged : {first.substr(0, first.size() - 1), first + "x", std::string(first.size(), 'z')}) {
+    write_file(path, damaged);
+    stamp();
+    EXPECT_EQ(velm::make_box_art("a.nds"), path);
+    EXPECT_EQ(read_file(path), first);
+    EXPECT_NE(fs::last_write_time(path), old_time);
+  }
 }
 
 TEST_F(Branding, GeneratedFolderFallsBackToTheInstallation) {

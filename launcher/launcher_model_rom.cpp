@@ -17,10 +17,6 @@
 #include "util/digest_stream.h"
 #include "util/sha1.h"
 
-#ifdef _WIN32
-#include <stdlib.h>  // _fullpath
-#endif
-
 namespace {
 
 constexpr char kSbiMessage[] = "Select a supported disc first, then select its matching SBI file.";
@@ -56,18 +52,7 @@ bool ends_with_sbi(const char* path) {
 }
 
 // Size of an open file; -1 when the system will not say.
-int64_t file_size(std::FILE* f) {
-#ifdef _WIN32
-  if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
-  const int64_t n = _ftelli64(f);
-  if (_fseeki64(f, 0, SEEK_SET) != 0) return -1;
-#else
-  if (fseeko(f, 0, SEEK_END) != 0) return -1;
-  const int64_t n = ftello(f);
-  if (fseeko(f, 0, SEEK_SET) != 0) return -1;
-#endif
-  return n;
-}
+int64_t file_size(std::FILE* f) { return platform_stream_size(f); }
 
 bool sha1_entry_matches(const char* entry, const char* hex) {
   if (entry == nullptr) return false;
@@ -163,21 +148,19 @@ bool sidecar_candidate(const char* name, int which, char* out, size_t out_size) 
 }
 
 bool absolute_path(const char* path, char* out, size_t out_size) {
-#ifdef _WIN32
-  return _fullpath(out, path, out_size) != nullptr;
-#else
   try {
+    // UTF-8 in and out, whatever the system's own path encoding.
+    std::u8string in(reinterpret_cast<const char8_t*>(path));
     std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::absolute(path, ec).lexically_normal();
+    const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(in), ec).lexically_normal();
     if (ec) return false;
-    const std::string& text = abs.native();
+    const std::u8string text = abs.u8string();
     if (text.empty() || text.size() >= out_size) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
   } catch (...) {
     return false;  // nothing may leave this C interface
   }
-#endif
 }
 
 }  // namespace

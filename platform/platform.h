@@ -69,6 +69,12 @@ struct PlatformFileId {
 // The identity of an open file. False when the system will not say.
 bool platform_file_identity(std::FILE* file, PlatformFileId* out);
 
+// ---- C streams ---------------------------------------------------------------
+
+// Size of an open file in bytes, past 2 GiB too; -1 when the system will not
+// say. Leaves the stream at its start.
+int64_t platform_stream_size(std::FILE* file);
+
 // ---- Errors ----------------------------------------------------------------
 
 // The text the system gives for an error number from this layer.

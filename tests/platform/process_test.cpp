@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <iterator>
 #include <vector>
@@ -228,11 +230,30 @@ TEST(Process, ChildrenInheritOnlyTheirStandardDescriptors) {
   int leaked = open("/dev/zero", O_RDONLY);  // no close-on-exec on purpose
   ASSERT_GE(leaked, 3);
   for (bool job : {false, true}) {
-    PlatformSpawn s = shell("ls /proc/$$/fd | sort -n | tr '\\n' ' '");
+    // Looked at from here while the program runs: a shell listing its own
+    // descriptors would also see the pipes it makes for its own pipelines.
+    PlatformSpawn s;
+    s.argv = {"/bin/sleep", "30"};
+    s.output = PLATFORM_OUTPUT_PIPE;
     s.job = job;
     PlatformProcess* p = platform_process_start(s, nullptr);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(read_all(p), "0 1 2 ") << (job ? "job" : "plain");
+    // The program's own start-up opens files for a moment (the dynamic
+    // loader, locale data): an inherited descriptor is one that stays.
+    const std::string dir = "/proc/" + std::to_string(platform_process_id(p)) + "/fd";
+    std::vector<int> fds;
+    for (int tries = 0; tries < 100; ++tries) {
+      fds.clear();
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        fds.push_back(std::atoi(entry.path().filename().c_str()));
+      }
+      std::sort(fds.begin(), fds.end());
+      if (fds == std::vector<int>{0, 1, 2}) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(fds, (std::vector<int>{0, 1, 2})) << (job ? "job" : "plain");
+    platform_process_kill(p);
     platform_process_wait(p, nullptr);
     platform_process_close(p);
   }

@@ -156,7 +156,7 @@ TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
   EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, card.c_str()), 0);
   EXPECT_STREQ(m->content.content_message, "That file already exists; choose a new name for the card.");
   EXPECT_EQ(lngtest::read_file(card), saves);
-  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, (cwd / "a\nb.mcr").c_str()), 0);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, lngtest::utf8(cwd / "a\nb.mcr").c_str()), 0);
 }
 
 TEST_F(ContentTest, SaveImportKeepsABackupAndClearKeepsOne) {

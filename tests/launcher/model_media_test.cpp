@@ -108,12 +108,12 @@ TEST_F(MediaTest, DiscSetStartsOnTheFirstDiscAndFindsItsSiblings) {
   lngtest::write_file((cwd / "three.cue").string(), "FILE three");
   EXPECT_EQ(launcher_model_autofill_sibling_discs(m.get()), 2);
   EXPECT_STREQ(launcher_model_disc_path(m.get(), 1), two.c_str());
-  EXPECT_STREQ(launcher_model_disc_path(m.get(), 2), (cwd / "three.cue").c_str());
+  EXPECT_STREQ(launcher_model_disc_path(m.get(), 2), lngtest::utf8(cwd / "three.cue").c_str());
   EXPECT_TRUE(launcher_model_can_launch(m.get()));
 
   launcher_model_select_disc(m.get(), 2);
   EXPECT_EQ(launcher_model_disc_selected(m.get()), 2);
-  EXPECT_STREQ(m->rom_path, (cwd / "three.cue").c_str());
+  EXPECT_STREQ(m->rom_path, lngtest::utf8(cwd / "three.cue").c_str());
   RecompLauncherCSettings out{};
   launcher_model_commit(m.get(), &out);
   EXPECT_EQ(out.disc_selected, 2);

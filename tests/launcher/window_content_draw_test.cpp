@@ -44,7 +44,7 @@ TEST_F(ContentDraw, PanelsOfEachConsoleDraw) {
     config.offer_solar = 1;
     launcher_model_init(m.get(), nullptr, &config, nullptr);
     launcher_model_toggle_tpak(m.get(), 0);
-    launcher_model_set_tpak_rom(m.get(), 0, (dir / std::string(300, 'r')).c_str());
+    launcher_model_set_tpak_rom(m.get(), 0, lngtest::utf8(dir / std::string(300, 'r')).c_str());
     for (int i = 0; i < 3; ++i) {
       frame([&] {
         const int ids = ImGui::GetCurrentWindow()->IDStack.Size;

@@ -9,6 +9,7 @@
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_item_hooks.h"
 #include "launcher/launcher_model.h"
+#include "platform/platform.h"
 
 #include "imgui.h"
 
@@ -56,52 +57,95 @@ int compare_names(const char* a, const char* b) {
   return d ? d : std::strcmp(a, b);
 }
 
-const char* file_part(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
+// The browser keeps UTF-8 texts; they cross to and from the system's own
+// paths only here, and the path grammar (roots, drives, separators) is the
+// system's, through std::filesystem. Both throw on text the other side cannot
+// hold (UTF-8 that is not, a Windows name with a lone surrogate).
+fs::path path_of(const char* text) { return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text))); }
+fs::path path_of(const std::string& text) { return path_of(text.c_str()); }
+std::string text_of(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool is_separator(char c) { return c == '/' || c == static_cast<char>(fs::path::preferred_separator); }
+
+// `test` on the path of `text`; false for text that names no path.
+template <typename Test>
+bool path_is(const char* text, Test test) {
+  if (!text || !*text) return false;
+  try {
+    std::error_code ec;
+    return test(path_of(text), ec);
+  } catch (...) {
+    return false;
+  }
+}
+
+// The file name part of `path`: "" when it ends in a separator or is a root.
+std::string file_part(const char* path) {
+  try {
+    return text_of(path_of(path).filename());
+  } catch (...) {
+    return {};  // text that is no path has no name
+  }
 }
 
 bool is_folder(const char* path) {
-  if (!path || !*path) return false;
-  std::error_code ec;
-  return fs::is_directory(fs::path(path), ec);
+  return path_is(path, [](const fs::path& p, std::error_code& ec) { return fs::is_directory(p, ec); });
 }
 
 bool is_file(const char* path) {
-  if (!path || !*path) return false;
-  std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
+  return path_is(path, [](const fs::path& p, std::error_code& ec) { return fs::is_regular_file(p, ec); });
 }
 
 bool exists(const char* path) {
-  std::error_code ec;
-  return path && *path && fs::exists(fs::path(path), ec);
+  return path_is(path, [](const fs::path& p, std::error_code& ec) { return fs::exists(p, ec); });
 }
 
 std::string current_folder() {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
-  return ec ? std::string("/") : cwd.string();
+  return ec ? text_of(fs::path("/").make_preferred()) : text_of(cwd);
 }
 
-// Lexically normal, absolute, no trailing slash.
+// Lexically normal, absolute, in the system's separators, without a trailing
+// separator unless it is a root ("/", "C:\").
+fs::path normal_path(const fs::path& path) {
+  fs::path p = path;
+  // On Windows "\games" and "C:games" are not absolute: they take the drive or
+  // folder of the current one, as everywhere else there.
+  if (!p.is_absolute()) p = path_of(current_folder()) / p;
+  p = p.lexically_normal();
+  if (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+  return p;
+}
+
 std::string normal(const std::string& path) {
   if (path.empty()) return path;
-  fs::path p(path);
-  if (p.is_relative()) p = fs::path(current_folder()) / p;
-  std::string s = p.lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
+  try {
+    return text_of(normal_path(path_of(path)));
+  } catch (...) {
+    return {};  // not a path of this system: names nothing
+  }
 }
 
+// The parent folder; a root is its own parent.
 std::string parent_of(const std::string& path) {
-  std::string s = normal(path);
-  if (s.empty()) return s;
-  size_t slash = s.rfind('/');
-  return slash == 0 || slash == std::string::npos ? std::string("/") : s.substr(0, slash);
+  if (path.empty()) return path;
+  try {
+    return text_of(normal_path(path_of(path)).parent_path());
+  } catch (...) {
+    return {};
+  }
 }
 
-const char* home_env() { return std::getenv("HOME"); }
+// "HOME" as UTF-8; null when unset or empty.
+const char* home_env() {
+  static std::string home;
+  home = platform_env_get("HOME");
+  return home.empty() ? nullptr : home.c_str();
+}
 
 void set_text(char* out, size_t size, const std::string& text) { launcher_copy_text(out, size, text.c_str()); }
 
@@ -147,13 +191,13 @@ const char kTooLong[] = "That path is too long to use. Please choose a shorter o
 
 bool launcher_builtin_filter_match(const char* path, const char* const* patterns, int pattern_count) {
   if (!patterns || pattern_count <= 0) return true;
-  const char* name = file_part(path ? path : "");
+  const std::string name = file_part(path ? path : "");
   for (int i = 0; i < pattern_count; ++i) {
     const char* p = patterns[i];
     if (!p || !*p) continue;
     if (std::strcmp(p, "*") == 0 || std::strcmp(p, "*.*") == 0) return true;
-    if (equal_nocase(p, name)) return true;
-    if (p[0] == '*' && ends_with_nocase(name, p + 1)) return true;
+    if (equal_nocase(p, name.c_str())) return true;
+    if (p[0] == '*' && ends_with_nocase(name.c_str(), p + 1)) return true;
   }
   return false;
 }
@@ -168,9 +212,21 @@ void launcher_browser_resolve(const char* folder, const char* text, const char* 
     set_text(out, out_size, t);
     return;
   }
-  if (home && *home && (t == "~" || t.compare(0, 2, "~/") == 0)) t = std::string(home) + t.substr(1);
-  if (t[0] != '/') t = std::string(folder && *folder ? folder : current_folder().c_str()) + "/" + t;
-  set_text(out, out_size, normal(t));
+  try {
+    fs::path typed;
+    // "~" alone or before a separator is HOME.
+    if (home && *home && t[0] == '~' && (t.size() == 1 || is_separator(t[1]))) {
+      size_t rest = 1;
+      while (rest < t.size() && is_separator(t[rest])) ++rest;
+      typed = path_of(home) / path_of(t.substr(rest));
+    } else {
+      typed = path_of(t);
+    }
+    if (!typed.is_absolute()) typed = path_of(folder && *folder ? folder : current_folder().c_str()) / typed;
+    set_text(out, out_size, text_of(normal_path(typed)));
+  } catch (...) {
+    set_text(out, out_size, std::string());
+  }
 }
 
 void launcher_browser_start(int kind, const char* start_path, const char* game_path, const char* appimage,
@@ -210,7 +266,7 @@ bool launcher_browser_list(const char* folder, int kind, const char* const* patt
   if (!folder || !*folder) return false;
   try {
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(path_of(folder), fs::directory_options::skip_permission_denied, ec);
     if (ec) return false;
     size_t folder_len = std::strlen(folder);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -218,7 +274,12 @@ bool launcher_browser_list(const char* folder, int kind, const char* const* patt
       std::error_code type_ec;
       bool dir = it->is_directory(type_ec);  // follows links; a broken one has no type
       if (type_ec) continue;
-      std::string name = it->path().filename().string();
+      std::string name;
+      try {
+        name = text_of(it->path().filename());
+      } catch (...) {
+        continue;  // a name UTF-8 cannot hold cannot be shown or delivered
+      }
       // Names whose path could not be delivered whole are left out.
       if (name.empty() || name.size() >= sizeof(PickerEntry::name) ||
           folder_len + 1 + name.size() >= LAUNCHER_PICK_PATH_SIZE) {
@@ -259,7 +320,8 @@ void launcher_browser_open(LauncherFileBrowser* b, const PickRequest* request, c
   if (request->title[0]) set_text(b->title, request->title);
   else if (b->kind == LAUNCHER_PICK_SAVE) set_text(b->title, "Save file");
   else if (b->kind == LAUNCHER_PICK_FOLDER) set_text(b->title, "Select folder");
-  launcher_browser_start(b->kind, request->start_path, game_path, std::getenv("RECOMP_APPIMAGE_PATH"), home_env(),
+  const std::string appimage = platform_env_get("RECOMP_APPIMAGE_PATH");
+  launcher_browser_start(b->kind, request->start_path, game_path, appimage.c_str(), home_env(),
                          b->folder, sizeof b->folder, b->selection, sizeof b->selection);
   b->focus = b->kind == LAUNCHER_PICK_FOLDER ? LAUNCHER_BROWSER_FOCUS_FOLDER : LAUNCHER_BROWSER_FOCUS_NAME;
   b->open = true;
@@ -307,13 +369,15 @@ void launcher_browser_home(LauncherFileBrowser* b, const char* home) {
 
 bool launcher_browser_entry_path(const LauncherFileBrowser* b, int index, char* out, size_t out_size) {
   if (!b || index < 0 || static_cast<size_t>(index) >= b->entries.size()) return false;
-  const char* name = b->entries[static_cast<size_t>(index)].name;
-  size_t folder_len = std::strcmp(b->listed, "/") == 0 ? 0 : std::strlen(b->listed);
-  size_t name_len = std::strlen(name);
-  if (!out || folder_len + 1 + name_len >= out_size) return false;
-  std::memcpy(out, b->listed, folder_len);
-  out[folder_len] = '/';
-  std::memcpy(out + folder_len + 1, name, name_len + 1);
+  if (!out) return false;
+  std::string path;
+  try {
+    path = text_of(path_of(b->listed) / path_of(b->entries[static_cast<size_t>(index)].name));
+  } catch (...) {
+    return false;
+  }
+  if (path.size() >= out_size) return false;
+  std::memcpy(out, path.c_str(), path.size() + 1);
   return true;
 }
 
@@ -371,8 +435,8 @@ int launcher_browser_accept(LauncherFileBrowser* b, char* out, size_t out_size) 
     return 0;
   }
   if (b->kind == LAUNCHER_PICK_SAVE) {
-    const char* name = file_part(b->selection);
-    bool no_name = !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    const std::string name = file_part(b->selection);
+    bool no_name = name.empty() || name == "." || name == "..";
     // An existing folder is no file name to save as either.
     if (no_name || is_folder(target.c_str()) || !fits(target)) {
       set_text(b->message, tr("Type a file name to save as."));

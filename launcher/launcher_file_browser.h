@@ -71,11 +71,13 @@ struct LauncherFileBrowser {
 // name, or is "*" followed by a suffix the name ends with.
 bool launcher_builtin_filter_match(const char* path, const char* const* patterns, int pattern_count);
 
-// Lexically normal form of an absolute path without a trailing slash ("/" stays).
+// Lexically normal form of an absolute path in the system's separators,
+// without a trailing separator (a root, "/" or "C:\", stays whole).
 void launcher_browser_normalize(const char* path, char* out, size_t out_size);
 // `text` as the path it names when typed while `folder` is shown: absolute
-// paths as they are, "~" and "~/..." under `home`, anything else joined to
-// `folder`; then normalised. Empty text gives "".
+// paths as they are, "~" and "~/..." under `home`, anything else read against
+// `folder` by the system's rules (on Windows "\games" is on the folder's
+// drive); then normalised. Empty text, or text that is no path, gives "".
 void launcher_browser_resolve(const char* folder, const char* text, const char* home, char* out, size_t out_size);
 
 // The folder the browser opens in and the file it preselects, from the first

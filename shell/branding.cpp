@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "shell/file_bytes.h"
 #include "shell/layout.h"
+#include "shell/text_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +102,7 @@ void tga_header(int width, int height, uint8_t out[kTgaHeaderSize]) {
 // Whether the file at `path` holds exactly the TGA of these pixels. Compared a
 // piece at a time: the picture is not built a second time just to compare it.
 bool holds_tga(const fs::path& path, int width, int height, const uint8_t* rgba) {
-  std::FILE* f = platform_open_regular_file(path.string(), nullptr);
+  std::FILE* f = platform_open_regular_file(utf8(path), nullptr);
   if (!f) return false;
   uint8_t want[kTgaHeaderSize], got[kTgaHeaderSize];
   tga_header(width, height, want);
@@ -135,9 +136,9 @@ std::string write_generated(const char* name, int width, int height, const uint8
   fs::path file = folder / name;
   if (!holds_tga(file, width, height, rgba)) {
     std::vector<uint8_t> tga = tga_bytes(width, height, rgba);
-    if (!platform_write_file_atomic(file.string(), tga.data(), tga.size(), nullptr)) return {};
+    if (!platform_write_file_atomic(utf8(file), tga.data(), tga.size(), nullptr)) return {};
   }
-  return ascii_path(file).string();
+  return utf8(ascii_path(file));
 }
 
 bool make_folder(const fs::path& folder) {
@@ -146,7 +147,7 @@ bool make_folder(const fs::path& folder) {
   return fs::is_directory(folder, ec);
 }
 
-void publish_title(const std::string& rom) {
+void publish_title(const fs::path& rom) {
   BannerTitle t = read_banner_title(rom);
   if (t.title.empty()) return;
   platform_env_set("VELM_LAUNCHER_GAME_TITLE", t.title.c_str());
@@ -267,7 +268,7 @@ Background make_background() {
 fs::path generated_folder() {
   std::string cache = platform_user_cache_folder();
   if (!cache.empty()) {
-    fs::path folder = fs::path(cache) / "Larkmoor Native";
+    fs::path folder = path_of(cache) / "Larkmoor Native";
     if (make_folder(folder)) return folder;
   }
   std::error_code ec;
@@ -285,9 +286,9 @@ std::string publish_rom_branding(const std::string& rom) {
                            "VELM_LAUNCHER_BACKGROUND", "VELM_LAUNCHER_BACKGROUND_MODE"}) {
     platform_env_set(name, "");
   }
-  std::string art = make_box_art(rom);
+  std::string art = make_box_art(path_of(rom));
   if (!art.empty()) platform_env_set("VELM_LAUNCHER_BRAND", art.c_str());
-  publish_title(rom);
+  publish_title(path_of(rom));
   return art;
 }
 

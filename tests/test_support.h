@@ -20,6 +20,8 @@ inline std::string utf8(const std::filesystem::path& path) {
 inline std::filesystem::path path_of(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
+// A path's UTF-8 text in the system's own form: its separators, no "." or "..".
+inline std::string native(const std::filesystem::path& path) { return utf8(path.lexically_normal()); }
 
 // A fresh folder under the system's temporary folder, removed on destruction.
 class ScratchDir {
@@ -51,9 +53,7 @@ inline void set_env(const char* name, const char* value) { lngtest_set_env(name,
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
+    had_ = lngtest_get_env(name, &old_);
     set_env(name, value);
   }
   ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}

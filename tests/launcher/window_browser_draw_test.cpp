@@ -83,7 +83,7 @@ class BrowserWindow : public HeadlessImGui {
     for (const std::string& p : patterns) list.push_back(p.c_str());
     PickRequest r;
     pick_request_init(&r, kind, "", list.data(), static_cast<int>(list.size()), description);
-    std::snprintf(r.start_path, sizeof r.start_path, "%s", start.c_str());
+    std::snprintf(r.start_path, sizeof r.start_path, "%s", lngtest::native(start).c_str());
     launcher_builtin_pick_open(&r, Answers::record, &answers_);
   }
 
@@ -120,11 +120,11 @@ TEST_F(BrowserWindow, TypedPathAndReturnChooseTheFile) {
   open(LAUNCHER_PICK_OPEN, dir_ / "current.nds", {"*.nds"});
   frames(3);
   ASSERT_TRUE(modal_showing());
-  EXPECT_EQ(std::string(state().selection), (dir_ / "current.nds").string());
-  type((dir_ / "roms/wanted.nds").string());
+  EXPECT_EQ(std::string(state().selection), lngtest::native(dir_ / "current.nds"));
+  type(lngtest::native(dir_ / "roms/wanted.nds"));
   key(ImGuiKey_Enter);
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "roms/wanted.nds").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "roms/wanted.nds"));
   EXPECT_FALSE(launcher_builtin_picker_is_open());
   frames(2);
   EXPECT_FALSE(modal_showing());
@@ -140,14 +140,14 @@ TEST_F(BrowserWindow, ArrowKeysAndReturnWalkTheList) {
   for (int i = 0; i < 4; ++i) key(ImGuiKey_UpArrow);
   key(ImGuiKey_Enter);
   frame();
-  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_ / "sub"));
   // The new listing has the focus: Return selects in.nds, Return again uses it.
   key(ImGuiKey_Enter);
-  EXPECT_EQ(std::string(state().selection), (dir_ / "sub/in.nds").string());
+  EXPECT_EQ(std::string(state().selection), lngtest::native(dir_ / "sub/in.nds"));
   EXPECT_TRUE(answers_.got.empty());
   key(ImGuiKey_Enter);
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "sub/in.nds").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "sub/in.nds"));
 }
 
 TEST_F(BrowserWindow, BackspaceGoesUpAndEscapeCancels) {
@@ -155,10 +155,10 @@ TEST_F(BrowserWindow, BackspaceGoesUpAndEscapeCancels) {
   open(LAUNCHER_PICK_OPEN, dir_ / "sub/in.nds");
   frames(3);
   key(ImGuiKey_Backspace);  // edits the focused name field, nothing else
-  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_ / "sub"));
   key(ImGuiKey_UpArrow);  // into the list
   key(ImGuiKey_Backspace);
-  EXPECT_EQ(std::string(state().folder), dir_.path().string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_.path()));
   key(ImGuiKey_Escape);
   ASSERT_EQ(answers_.got.size(), 1u);
   EXPECT_EQ(answers_.got[0], std::nullopt);
@@ -191,7 +191,7 @@ TEST_F(BrowserWindow, NamesWithHashesAreListedWholeAndInLine) {
   ASSERT_TRUE(launcher_item_find("c.nds", &plain));
   EXPECT_FLOAT_EQ(hashed.centre.x, plain.centre.x);
   click(row(0));
-  EXPECT_EQ(std::string(state().selection), (dir_ / "a##b.nds").string());
+  EXPECT_EQ(std::string(state().selection), lngtest::native(dir_ / "a##b.nds"));
   launcher_item_hooks_enable(false);
 }
 
@@ -199,17 +199,17 @@ TEST_F(BrowserWindow, TypingAFolderThenANameChoosesInThatFolder) {
   lngtest::write_file(dir_ / "roms/deep/game.nds", "x");
   open(LAUNCHER_PICK_OPEN, dir_.path(), {"*.nds"});
   frames(3);
-  type((dir_ / "roms").string());
+  type(lngtest::native(dir_ / "roms"));
   key(ImGuiKey_Enter);
   frame();
-  EXPECT_EQ(std::string(state().folder), (dir_ / "roms").string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_ / "roms"));
   type("deep");  // the field keeps the focus after Return
   key(ImGuiKey_Enter);
   frame();
   type("game.nds");
   key(ImGuiKey_Enter);
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "roms/deep/game.nds").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "roms/deep/game.nds"));
 }
 
 TEST_F(BrowserWindow, AWrongFileStaysOpenWithTheReason) {
@@ -227,7 +227,7 @@ TEST_F(BrowserWindow, AWrongFileStaysOpenWithTheReason) {
   type("game.nds");
   key(ImGuiKey_Enter);
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "game.nds").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "game.nds"));
 }
 
 TEST_F(BrowserWindow, SavingOverAFileTakesASecondReturn) {
@@ -240,7 +240,7 @@ TEST_F(BrowserWindow, SavingOverAFileTakesASecondReturn) {
   frame();
   key(ImGuiKey_Enter);
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "slot.sav").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "slot.sav"));
 }
 
 TEST_F(BrowserWindow, EditingTheNameWithdrawsTheOverwrite) {
@@ -264,14 +264,14 @@ TEST_F(BrowserWindow, ChoosingAFolderByKeyboard) {
   lngtest::write_file(dir_ / "saves/file.sav", "x");
   open(LAUNCHER_PICK_FOLDER, dir_.path());
   frames(3);
-  type((dir_ / "saves").string());  // the folder field has the focus
+  type(lngtest::native(dir_ / "saves"));  // the folder field has the focus
   key(ImGuiKey_Enter);
   frame();
-  EXPECT_EQ(std::string(state().folder), (dir_ / "saves").string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_ / "saves"));
   ASSERT_EQ(state().entries.size(), 1u);  // folders only
   key(ImGuiKey_Enter);  // then the action button has it
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "saves").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "saves"));
 }
 
 TEST_F(BrowserWindow, MouseClicksEnterFoldersAndADoubleClickUsesAFile) {
@@ -290,17 +290,17 @@ TEST_F(BrowserWindow, MouseClicksEnterFoldersAndADoubleClickUsesAFile) {
     frame();
   }
   frame();
-  EXPECT_EQ(std::string(state().folder), (dir_ / "sub").string());
+  EXPECT_EQ(std::string(state().folder), lngtest::native(dir_ / "sub"));
   // One click selects a file, a double click uses it.
   click(row(1));
-  EXPECT_EQ(std::string(state().selection), (dir_ / "sub/first.nds").string());
+  EXPECT_EQ(std::string(state().selection), lngtest::native(dir_ / "sub/first.nds"));
   EXPECT_TRUE(answers_.got.empty());
   ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
   frame();
   ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
   frame();
   ASSERT_EQ(answers_.got.size(), 1u);
-  EXPECT_EQ(answers_.got[0], (dir_ / "sub/first.nds").string());
+  EXPECT_EQ(answers_.got[0], lngtest::native(dir_ / "sub/first.nds"));
 }
 
 TEST_F(BrowserWindow, ALongFolderStaysUsableByKeyboard) {
@@ -316,7 +316,7 @@ TEST_F(BrowserWindow, ALongFolderStaysUsableByKeyboard) {
   key(ImGuiKey_End);
   frame();
   key(ImGuiKey_Enter);
-  EXPECT_EQ(std::string(state().selection), (dir_ / "rom2999.nds").string());
+  EXPECT_EQ(std::string(state().selection), lngtest::native(dir_ / "rom2999.nds"));
 }
 
 TEST_F(BrowserWindow, ABrowserLeftOpenByAClosedWindowNeverAnswers) {

@@ -2,6 +2,7 @@
 // opens, the listing, navigation and the checks of the action button.
 #include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_files.h"
+#include "paths.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path written with "/" from the root, in this system's form: below the
+// root of the temporary folder ("/" or "C:\"), with its separators.
+std::string sys(const std::string& slashed) {
+  return lngtest::native(fs::temp_directory_path().root_path() / fs::path(slashed).relative_path());
+}
 
 std::vector<std::string> names(const std::vector<PickerEntry>& entries) {
   std::vector<std::string> out;
@@ -58,26 +64,30 @@ TEST(BrowserFilter, MatchesByWholeNameOrSuffixIgnoringCase) {
 
 TEST(BrowserPaths, TypedTextResolvesAgainstTheShownFolder) {
   struct Case {
-    const char* folder;
-    const char* text;
-    const char* want;
+    std::string folder, text, want;
   };
-  const Case cases[] = {
-      {"/roms", "/games/a.nds", "/games/a.nds"},
-      {"/roms", "a.nds", "/roms/a.nds"},
-      {"/roms/ds", "../gba/b.gba", "/roms/gba/b.gba"},
-      {"/roms", "sub/", "/roms/sub"},
-      {"/roms", "~", "/home/ann"},
-      {"/roms", "~/x.nds", "/home/ann/x.nds"},
-      {"/roms", "~other", "/roms/~other"},
-      {"/", "..", "/"},
-      {"/roms", "", ""},
+  std::vector<Case> cases = {
+      {sys("/roms"), sys("/games/a.nds"), sys("/games/a.nds")},
+      {sys("/roms"), "/games/a.nds", sys("/games/a.nds")},
+      {sys("/roms"), "a.nds", sys("/roms/a.nds")},
+      {sys("/roms/ds"), "../gba/b.gba", sys("/roms/gba/b.gba")},
+      {sys("/roms"), "sub/", sys("/roms/sub")},
+      {sys("/roms"), "./sub//x.nds", sys("/roms/sub/x.nds")},
+      {sys("/roms"), "~", sys("/home/ann")},
+      {sys("/roms"), "~/x.nds", sys("/home/ann/x.nds")},
+      {sys("/roms"), "~other", sys("/roms/~other")},
+      {sys("/"), "..", sys("/")},
+      {sys("/roms"), "../../..", sys("/")},
+      {sys("/roms"), "", ""},
   };
+  for (const LngtestTypedPath& t : lngtest_system_typed_paths(sys("/roms"), sys("/home/ann"))) {
+    cases.push_back({sys("/roms"), t.typed, t.want});
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.folder) + " + " + c.text);
+    SCOPED_TRACE(c.folder + " + " + c.text);
     char out[LAUNCHER_PICK_PATH_SIZE];
-    launcher_browser_resolve(c.folder, c.text, "/home/ann", out, sizeof out);
-    EXPECT_STREQ(out, c.want);
+    launcher_browser_resolve(c.folder.c_str(), c.text.c_str(), sys("/home/ann").c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out), c.want);
   }
 }
 
@@ -101,14 +111,14 @@ class BrowserStart : public ::testing::Test {
                            selection, sizeof selection);
     return {folder, selection};
   }
-  std::string p(const char* rel) const { return (dir / rel).string(); }
+  std::string p(const char* rel) const { return lngtest::native(dir / rel); }
 
   lngtest::ScratchDir dir{"browser-start"};
 };
 
 TEST_F(BrowserStart, FirstUsablePlaceWins) {
-  const std::string home = p("home");
-  const std::string cwd = fs::current_path().string();
+  const std::string home = p("home"), no_home = p("nonexistent-home");
+  const std::string cwd = lngtest::native(fs::current_path());
   struct Case {
     const char* what;
     std::string start, game, appimage;
@@ -125,7 +135,7 @@ TEST_F(BrowserStart, FirstUsablePlaceWins) {
       {"AppImage folder", "", p("game/missing.nds"), p("app/Larkmoor.AppImage"), home.c_str(), p("app"), ""},
       {"AppImage folder missing", "", "", p("gone/Larkmoor.AppImage"), home.c_str(), home, ""},
       {"HOME", "", "", "", home.c_str(), home, ""},
-      {"HOME missing", "", "", "", "/nonexistent-home-for-test", cwd, ""},
+      {"HOME missing", "", "", "", no_home.c_str(), cwd, ""},
       {"HOME unset", "", "", "", nullptr, cwd, ""},
   };
   for (const Case& c : cases) {
@@ -147,10 +157,17 @@ TEST_F(BrowserStart, ChoosingAFolderPreselectsNoFile) {
 class BrowserListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* f : {"b.nds", "A.NDS", "c.txt", "a.nds", "Zeta.nds", "_under.nds"}) lngtest::write_file(dir / f, "x");
+    // No two names differ only in case: some systems keep one file for both.
+    for (const char* f : {"b.nds", "A.NDS", "c.txt", "ab.nds", "Zeta.nds", "_under.nds"}) lngtest::write_file(dir / f, "x");
     for (const char* d : {"zfolder", "Afolder", "mid"}) fs::create_directories(dir / d);
-    fs::create_symlink(dir / "missing-target", dir / "broken.nds");
-    fs::create_directory_symlink(dir / "mid", dir / "link-to-mid");
+    // Links where the system makes them.
+    links = lngtest_symlink(dir / "missing-target", dir / "broken.nds", false) &&
+            lngtest_symlink(dir / "mid", dir / "link-to-mid", true);
+  }
+  // The folder names in order, with the link to "mid" where there is one.
+  std::vector<std::string> folders() const {
+    if (links) return {"[D]Afolder", "[D]link-to-mid", "[D]mid", "[D]zfolder"};
+    return {"[D]Afolder", "[D]mid", "[D]zfolder"};
   }
   std::vector<std::string> list(int kind, std::vector<const char*> patterns) {
     std::vector<PickerEntry> out;
@@ -158,19 +175,27 @@ class BrowserListing : public ::testing::Test {
     return names(out);
   }
   lngtest::ScratchDir dir{"browser-list"};
+  bool links = false;
 };
 
 TEST_F(BrowserListing, FoldersFirstThenNamesIgnoringCase) {
   // The broken link has no type and is left out; the link to a folder is a folder.
-  EXPECT_EQ(list(LAUNCHER_PICK_OPEN, {"*.nds"}),
-            (std::vector<std::string>{"[D]Afolder", "[D]link-to-mid", "[D]mid", "[D]zfolder", "_under.nds", "A.NDS",
-                                      "a.nds", "b.nds", "Zeta.nds"}));
-  EXPECT_EQ(list(LAUNCHER_PICK_SAVE, {}).size(), 10u);  // no filter: c.txt too
+  std::vector<std::string> want = folders();
+  for (const char* f : {"_under.nds", "A.NDS", "ab.nds", "b.nds", "Zeta.nds"}) want.push_back(f);
+  EXPECT_EQ(list(LAUNCHER_PICK_OPEN, {"*.nds"}), want);
+  EXPECT_EQ(list(LAUNCHER_PICK_SAVE, {}).size(), want.size() + 1);  // no filter: c.txt too
+
+  // Names equal but for case keep one order: by their bytes.
+  std::vector<PickerEntry> tie(3);
+  std::snprintf(tie[0].name, sizeof tie[0].name, "a.nds");
+  std::snprintf(tie[1].name, sizeof tie[1].name, "A.NDS");
+  std::snprintf(tie[2].name, sizeof tie[2].name, "A.nds");
+  launcher_browser_sort(&tie);
+  EXPECT_EQ(names(tie), (std::vector<std::string>{"A.NDS", "A.nds", "a.nds"}));
 }
 
 TEST_F(BrowserListing, ChoosingAFolderListsNoFiles) {
-  EXPECT_EQ(list(LAUNCHER_PICK_FOLDER, {"*"}),
-            (std::vector<std::string>{"[D]Afolder", "[D]link-to-mid", "[D]mid", "[D]zfolder"}));
+  EXPECT_EQ(list(LAUNCHER_PICK_FOLDER, {"*"}), folders());
 }
 
 TEST_F(BrowserListing, AMissingFolderCannotBeRead) {
@@ -196,7 +221,7 @@ class Browser : public ::testing::Test {
   void open(int kind, const fs::path& start, std::vector<const char*> patterns = {}, const char* description = "") {
     PickRequest r;
     pick_request_init(&r, kind, "", patterns.data(), static_cast<int>(patterns.size()), description);
-    std::snprintf(r.start_path, sizeof r.start_path, "%s", start.c_str());
+    std::snprintf(r.start_path, sizeof r.start_path, "%s", lngtest::native(start).c_str());
     r.on_result = record;
     r.user = this;
     launcher_browser_open(&b, &r, nullptr);
@@ -212,7 +237,7 @@ class Browser : public ::testing::Test {
     char out[LAUNCHER_PICK_PATH_SIZE] = "unchanged";
     return launcher_browser_accept(&b, out, sizeof out) ? out : std::string("refused: ") + b.message;
   }
-  std::string p(const char* rel) const { return (root / rel).string(); }
+  std::string p(const char* rel) const { return lngtest::native(root / rel); }
   void type_name(const std::string& text) { std::snprintf(b.selection, sizeof b.selection, "%s", text.c_str()); }
   void type_folder(const std::string& text) { std::snprintf(b.folder, sizeof b.folder, "%s", text.c_str()); }
 
@@ -279,13 +304,15 @@ TEST_F(Browser, UpHomeAndClicksMoveAndClear) {
   type_name("typed");
   launcher_browser_up(&b);
   launcher_browser_up(&b);
-  EXPECT_EQ(std::string(b.folder), root.path().string());
+  EXPECT_EQ(std::string(b.folder), lngtest::native(root.path()));
   EXPECT_STREQ(b.selection, "");
   EXPECT_STREQ(b.message, "");
 
-  launcher_browser_go(&b, "/");
+  // Up stops at the root ("/", or the drive's "C:\").
+  const std::string top = lngtest::native(root.path().root_path());
+  launcher_browser_go(&b, top.c_str());
   launcher_browser_up(&b);
-  EXPECT_STREQ(b.folder, "/");
+  EXPECT_EQ(std::string(b.folder), top);
 
   launcher_browser_home(&b, p("saves").c_str());
   EXPECT_EQ(std::string(b.folder), p("saves"));

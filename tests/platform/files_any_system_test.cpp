@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -78,6 +79,17 @@ TEST(AnySystemFiles, OnlyRegularFilesOpenAndTheirIdentityHolds) {
   EXPECT_EQ(a.volume, b.volume);
   EXPECT_EQ(a.index, b.index);
   EXPECT_EQ(a.mtime_ns, b.mtime_ns);
+}
+
+TEST(AnySystemFiles, UserCacheFolderFollowsTheSystemsRules) {
+  lngtest::ScratchDir dir{"cache-rules"};
+  for (const LngtestCacheCase& c : lngtest_cache_cases(lngtest::utf8(dir.path()))) {
+    std::vector<std::unique_ptr<lngtest::ScopedEnv>> env;
+    for (const auto& [name, value] : c.env) {
+      env.push_back(std::make_unique<lngtest::ScopedEnv>(name, value ? value->c_str() : nullptr));
+    }
+    EXPECT_EQ(platform_user_cache_folder(), c.folder) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -93,7 +94,7 @@ class Branding : public ::testing::Test {
  protected:
   lngtest::ScratchDir dir{"branding"};
   fs::path old_cwd = fs::current_path();
-  ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+  ScopedEnv cache{lngtest_cache_variable(), lngtest::utf8(dir / "cache")};
   void SetUp() override {
     fs::create_directories(dir / "install");
     fs::current_path(dir / "install");
@@ -132,7 +133,7 @@ TEST_F(Branding, TheTestRomsTitle) {
 TEST_F(Branding, BoxArtIsTheIconEightTimesOver) {
   write_file("rom.nds", rom_with_banner(0x4000, ascii("A")));
   std::string path = velm::make_box_art("rom.nds");
-  EXPECT_EQ(fs::path(path), dir / "cache" / "Larkmoor Native" / "boxart.tga");
+  EXPECT_EQ(lngtest::path_of(path), dir / "cache" / "Larkmoor Native" / "boxart.tga");
   std::string tga = read_file(path);
   ASSERT_EQ(tga.size(), 262162u);
   const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x28};
@@ -162,7 +163,10 @@ TEST_F(Branding, AnUnchangedPictureIsNotWrittenAgain) {
   ASSERT_FALSE(path.empty());
   const std::string first = read_file(path);
   // An old time stamp shows whether the file was replaced.
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  // An old time stamp shows whether the file was replaced; whole seconds, as
+  // Windows' C library sets no finer stamp.
+  const fs::file_time_type old_time =
+      std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(48));
   auto stamp = [&] { fs::last_write_time(path, old_time); };
   stamp();
   EXPECT_EQ(velm::make_box_art("a.nds"), path);
@@ -180,14 +184,21 @@ TEST_F(Branding, AnUnchangedPictureIsNotWrittenAgain) {
 }
 
 TEST_F(Branding, GeneratedFolderFallsBackToTheInstallation) {
-  ScopedEnv no_cache{"XDG_CACHE_HOME", nullptr};
-  ScopedEnv no_home{"HOME", nullptr};
   write_file("rom.nds", rom_with_banner(0x4000, ascii("A")));
-  EXPECT_EQ(fs::path(velm::make_box_art("rom.nds")), dir / "install" / "generated" / "boxart.tga");
-  ScopedEnv relative{"XDG_CACHE_HOME", "relative/cache"};  // not a valid cache folder
-  EXPECT_EQ(velm::generated_folder(), dir / "install" / "generated");
-  ScopedEnv home{"HOME", (dir / "home").string()};
-  EXPECT_EQ(velm::generated_folder(), dir / "home" / ".cache" / "Larkmoor Native");
+  for (const LngtestCacheCase& c : lngtest_cache_cases(lngtest::utf8(dir.path()))) {
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    for (const auto& [name, value] : c.env) {
+      env.push_back(std::make_unique<ScopedEnv>(name, value ? value->c_str() : nullptr));
+    }
+    // Without a cache folder the pictures go beside the installation.
+    const fs::path folder =
+        c.folder.empty() ? dir / "install" / "generated" : lngtest::path_of(c.folder) / "Larkmoor Native";
+    EXPECT_EQ(velm::generated_folder(), folder) << c.what;
+    // The path handed on may be a short form of it (past ASCII).
+    const std::string art = velm::make_box_art("rom.nds");
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(lngtest::path_of(art), folder / "boxart.tga", ec)) << c.what << ": " << art;
+  }
 }
 
 TEST(WhiteToAlpha, Pixels) {
@@ -218,7 +229,7 @@ TEST_F(Branding, BackgroundFromTheInstallationsPicture) {
   fs::copy_file(fs::path(LNG_ASSETS_DIR) / "img" / "background.jpg", "assets/img/background.jpg");
   velm::Background bg = velm::make_background();
   EXPECT_EQ(bg.mode, "cover");
-  ASSERT_EQ(fs::path(bg.path), dir / "cache" / "Larkmoor Native" / "background.tga");
+  ASSERT_EQ(lngtest::path_of(bg.path), dir / "cache" / "Larkmoor Native" / "background.tga");
   std::string tga = read_file(bg.path);
   ASSERT_GT(tga.size(), 18u);
   size_t w = static_cast<uint8_t>(tga[12]) | static_cast<uint8_t>(tga[13]) << 8;

@@ -1,0 +1,20 @@
+// Paths in each system's own grammar, for tests of code that reads typed
+// paths or lists folders: what only one system's rules allow lives in its file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A symbolic link at `link` to `target` (a folder when `folder`); false where
+// the system, or the user's rights there, make none.
+bool lngtest_symlink(const std::filesystem::path& target, const std::filesystem::path& link, bool folder);
+
+// A path typed while `folder` is shown with HOME at `home` (both absolute, in
+// the system's form), and the path this system reads it as.
+struct LngtestTypedPath {
+  std::string typed, want;
+};
+// The typed paths only this system's grammar reads so: drives and
+// backslashes on Windows, a backslash as a name's own character on Linux.
+std::vector<LngtestTypedPath> lngtest_system_typed_paths(const std::string& folder, const std::string& home);

@@ -14,11 +14,7 @@ case "$kind" in
   asan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_SANITIZE=ON -DLNG_BUILD_BENCH=OFF) ;;
   fuzz) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   windows)
-    # LNG_WINDOWS_FULL=1: the launcher, the stand-ins and their tests too, not only
-    # util/ and platform/ (the README says what that needs).
-    full=OFF
-    [ "${LNG_WINDOWS_FULL:-0}" = 1 ] && full=ON
-    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_BUILD_BENCH=OFF -DLNG_WINDOWS_FULL=$full)
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNG_BUILD_BENCH=OFF)
     deps="$root/build/deps-windows.cmake" ;;
   *) echo "usage: $0 [release|asan|fuzz|windows]" >&2; exit 2 ;;
 esac
@@ -31,8 +27,7 @@ fi
 [ -f "$deps" ] || { echo "[build] run scripts/deps.sh$([ "$kind" = windows ] && echo " windows") first" >&2; exit 1; }
 # Configure once, and again when the dependencies moved; otherwise ninja re-runs
 # CMake by itself when a CMake file changes.
-if [ ! -f "$dir/build.ninja" ] || [ "$deps" -nt "$dir/CMakeCache.txt" ] ||
-   { [ "$kind" = windows ] && ! grep -q "^LNG_WINDOWS_FULL:BOOL=$full\$" "$dir/CMakeCache.txt"; }; then
+if [ ! -f "$dir/build.ninja" ] || [ "$deps" -nt "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -C "$deps" "${flags[@]}" >/dev/null
 fi
 cmake --build "$dir" -- -j"$(nproc)"

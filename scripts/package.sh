@@ -24,13 +24,17 @@ version="$(sed -n 's/^const char kLauncherVersion\[\] = "\([^"]*\)";/\1/p' "$roo
 
 die() { echo "[package] ERROR: $*" >&2; exit 1; }
 
-# The launcher, its assets and the kit folder; $2 is the executables' suffix.
+# The launcher, its assets and the kit folder; $2 is the executables' suffix,
+# $4 the system's strip tool (the build keeps its debug information; the
+# download does not need it).
 lay_out() {
-  local build=$1 suffix=$2 stage=$3
+  local build=$1 suffix=$2 stage=$3 strip_tool=$4
   [ -f "$build/shell/LarkmoorNative$suffix" ] || die "no launcher in $build (build it first)"
   [ -d "$build/assets/fonts" ] && [ -d "$build/assets/img" ] || die "no assets in $build/assets"
+  command -v "$strip_tool" >/dev/null || die "$strip_tool is not installed (scripts/deps.sh installs it)"
   mkdir -p "$stage/assets" "$stage/kit"
   install -m 755 "$build/shell/LarkmoorNative$suffix" "$stage/LarkmoorNative$suffix"
+  "$strip_tool" "$stage/LarkmoorNative$suffix"
   cp -r "$build/assets/fonts" "$build/assets/img" "$stage/assets/"
   if [ -n "${LNG_BUILD_TOOL_DIR:-}" ]; then
     install -m 755 "$LNG_BUILD_TOOL_DIR/LarkmoorBuild$suffix" "$stage/LarkmoorBuild$suffix"
@@ -53,7 +57,7 @@ package_linux() {
   local name="LarkmoorNative-$version-linux-x86_64" work stage
   work="$(mktemp -d "$dist/.stage.XXXXXX")"
   stage="$work/$name"
-  lay_out "$linux_build" "" "$stage"
+  lay_out "$linux_build" "" "$stage" strip
   python3 "$root/scripts/tga_to_png.py" "$stage/assets/img/brand_mark.tga" "$stage/larkmoor-native.png"
   cat >"$stage/larkmoor-native.desktop" <<DESKTOP
 [Desktop Entry]
@@ -77,7 +81,7 @@ package_windows() {
   command -v zip >/dev/null || die "zip is not installed (scripts/deps.sh installs it)"
   work="$(mktemp -d "$dist/.stage.XXXXXX")"
   stage="$work/$name"
-  lay_out "$windows_build" ".exe" "$stage"
+  lay_out "$windows_build" ".exe" "$stage" x86_64-w64-mingw32-strip
   checksums "$stage" "$dist/$name.sha256"
   rm -f "$dist/$name.zip"
   (cd "$work" && zip -qr -X "$dist/$name.zip" "$name")

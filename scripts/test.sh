@@ -20,9 +20,8 @@ bash "$root/scripts/build.sh" fuzz
 echo "[test] fuzzing each target for ${LNG_FUZZ_SECONDS:-20} s"
 bash "$root/scripts/fuzz.sh" "${LNG_FUZZ_SECONDS:-20}" || status=1
 
-# The Windows build, cross-compiled, its tests under Wine (LNG_TEST_WINDOWS=0
-# leaves it out). It covers util/ and platform/; LNG_WINDOWS_FULL=1 builds and
-# tests the whole tree, which still has failing cases (README).
+# The Windows build of the whole tree, cross-compiled, its tests under Wine
+# (LNG_TEST_WINDOWS=0 leaves it out).
 windows=0
 if [ "${LNG_TEST_WINDOWS:-1}" = 1 ]; then
   windows=1
@@ -46,7 +45,10 @@ if ((windows)); then
   ctest --test-dir "$root/build/windows" --output-on-failure -j2 || status=1
 fi
 
-echo "[test] making the release archive"
-# The Windows zip needs the launcher, which the Windows build does not make yet.
-bash "$root/scripts/package.sh" linux || status=1
+echo "[test] making the release archives"
+if ((windows)); then
+  bash "$root/scripts/package.sh" all || status=1
+else
+  bash "$root/scripts/package.sh" linux || status=1
+fi
 exit $status

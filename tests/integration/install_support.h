@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "test_support.h"
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@ inline void collect(PlatformProcess* p, LauncherRun* r) {
   char buffer[4096];
   int64_t n;
   while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r->output.append(buffer, size_t(n));
+  r->output = lf_lines(r->output);
   platform_process_wait(p, &r->code);
   platform_process_close(p);
 }
@@ -30,7 +32,7 @@ inline void collect(PlatformProcess* p, LauncherRun* r) {
 inline LauncherRun run_launcher(const std::filesystem::path& root, const std::vector<std::string>& args,
                                 const std::string& cwd = {}, bool as_job = true) {
   PlatformSpawn spawn;
-  spawn.argv = {(root / "LarkmoorNative").string()};
+  spawn.argv = {utf8(root / (std::string("LarkmoorNative") + platform_exe_suffix()))};
   spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());
   spawn.output = PLATFORM_OUTPUT_PIPE;
   spawn.cwd = cwd;

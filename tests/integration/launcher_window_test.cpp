@@ -4,7 +4,7 @@
 #include "screenshot_support.h"
 #include "platform/platform.h"
 #include "test_support.h"
-#include "xvfb_display.h"
+#include "window_display.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +27,15 @@ class Window : public ::testing::Test {
   fs::path shots = fs::path(LNG_SHOTS_DIR);
 
   void SetUp() override {
-    if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+    if (!lngtest_window_display_ready()) GTEST_SKIP() << "no display for window tests";
     fs::create_directories(root / "kit");
     fs::create_directories(root / "game");
     fs::create_directories(shots);
-    fs::copy_file(LNG_LAUNCHER_BIN, root / "LarkmoorNative");
-    fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / "cobalt_runner");
+    fs::copy_file(LNG_LAUNCHER_BIN, root / (std::string("LarkmoorNative") + platform_exe_suffix()));
+    fs::copy_file(LNG_STAND_IN_GAME_BIN, root / "game" / (std::string("cobalt_runner") + platform_exe_suffix()));
     lngtest::copy_assets(root);
     write_file(root / "game" / "built.txt", "0.1\n");
     fs::copy_file(LNG_TEST_ROM, root / "game.nds");  // the one ROM this build accepts
-    platform_env_set("DISPLAY", lngtest::shared_display().c_str());
-    platform_env_set("WAYLAND_DISPLAY", "");
     platform_env_set("LNG_TEST_HIDDEN", "1");
     platform_env_set("LNG_BOOT_TIMING", "1");
     platform_env_set("STAND_IN_GAME_EXIT", "");
@@ -54,7 +52,7 @@ class Window : public ::testing::Test {
     return r;
   }
 
-  std::string shot(const std::string& name) { return (shots / (name + ".png")).string(); }
+  std::string shot(const std::string& name) { return lngtest::utf8(shots / (name + ".png")); }
 };
 
 TEST_F(Window, VisitsEveryViewAndQuits) {
@@ -113,7 +111,7 @@ TEST_F(Window, PlayStartsTheGameWithTheChosenRom) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
   LauncherRun r = run("press:PLAY;wait:30");
   ASSERT_EQ(r.code, 0) << r.output;
-  std::string log = read_file(root / "logs" / "last-run.log");
+  std::string log = lngtest::lf_lines(read_file(root / "logs" / "last-run.log"));
   EXPECT_NE(log.find("arg[3]=game.nds\n"), std::string::npos) << r.output << log;
   EXPECT_NE(read_file(root / "settings.toml").find("rom = \"game.nds\""), std::string::npos);
   EXPECT_NE(r.output.find("[dbg] press: \"PLAY\" at "), std::string::npos) << r.output;
@@ -123,7 +121,7 @@ TEST_F(Window, ReturnRightAfterOpeningPressesPlay) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
   LauncherRun r = run("key:Return;wait:30");
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(read_file(root / "logs" / "last-run.log").find("arg[3]=game.nds\n"), std::string::npos) << r.output;
+  EXPECT_NE(lngtest::lf_lines(read_file(root / "logs" / "last-run.log")).find("arg[3]=game.nds\n"), std::string::npos) << r.output;
 }
 
 TEST_F(Window, PressingAControlThatIsNotDrawnSaysSoAndGoesOn) {
@@ -201,7 +199,7 @@ TEST_F(Window, NoWindowMeansTheGameStartsWithTheSettingsItStartedWith) {
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("[launcher] SDL_Init failed"), std::string::npos) << r.output;
   EXPECT_NE(read_file(root / "settings.toml").find("skip = false"), std::string::npos);
-  EXPECT_NE(read_file(root / "logs" / "last-run.log").find("arg[3]=game.nds\n"), std::string::npos);
+  EXPECT_NE(lngtest::lf_lines(read_file(root / "logs" / "last-run.log")).find("arg[3]=game.nds\n"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "test_support.h"
+
 // Each test file carries its own private copy of the PNG decoder.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -24,7 +26,8 @@ struct Shot {
   std::vector<unsigned char> rgb;
   bool load(const std::filesystem::path& path) {
     int n = 0;
-    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
+    // UTF-8: the test programs run with the UTF-8 code page on Windows too.
+    unsigned char* p = stbi_load(utf8(path).c_str(), &w, &h, &n, 3);
     if (!p) return false;
     rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
     stbi_image_free(p);

@@ -346,7 +346,6 @@ unpack_source() {
   rm -rf "$dest"
   mv "$scratch/tree" "$dest"
   rm -rf "$scratch"
-  rmdir "$CACHE/work" 2>/dev/null || true
 }
 
 # ---------------------------------------------------------------------------
@@ -409,7 +408,6 @@ build_sdl() {
     || die "SDL3 install into $prefix lacks lib/libSDL3.a or lib/cmake/SDL3/SDL3Config.cmake"
   printf '%s\n' "$version" "${SDL_BUILD_FLAGS[@]}" >"$prefix/$STAMP"
   rm -rf "$srcdir" "$builddir"
-  rmdir "$work" 2>/dev/null || true
   SDL_PREFIX=$prefix
   log "SDL3 $version: installed into $prefix"
 }
@@ -465,7 +463,6 @@ build_win_extras() {
   cp -R /usr/include/stb "$prefix/include/"
   printf '%s\n' "$gtest_version" "$stb_version" >"$prefix/$STAMP"
   rm -rf "$builddir"
-  rmdir "$CACHE/work" 2>/dev/null || true
   WIN_EXTRAS=$prefix
   log "Windows GoogleTest and stb: installed into $prefix"
 }
@@ -513,13 +510,20 @@ win_media_lib() {
   rm -rf "$srcdir" "$builddir"
 }
 
-build_win_media() {
-  local zlib_version hash prefix
+# The prefix of this set of libraries, keyed on their versions and flags.
+win_media_prefix() {
+  local zlib_version hash
   zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
   hash="$( { printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "$zlib_version" \
                "${WIN_MEDIA_COMMON[@]}" "${WIN_PNG_FLAGS[@]}" "${WIN_JPEG_FLAGS[@]}" "${WIN_FT_FLAGS[@]}" \
                "${WIN_HB_FLAGS[@]}"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
-  prefix="$CACHE/win64-media-$hash"
+  echo "$CACHE/win64-media-$hash"
+}
+
+build_win_media() {
+  local zlib_version prefix
+  zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+  prefix="$(win_media_prefix)"
   if [[ -f $prefix/$STAMP ]]; then
     WIN_MEDIA=$prefix; log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: cached ($prefix)"; return
   fi
@@ -534,7 +538,6 @@ build_win_media() {
   win_media_lib freetype "$FT_SRC" "$FT_VERSION" "$FT_SUITE" lib/pkgconfig/freetype2.pc "${WIN_FT_FLAGS[@]}"
   win_media_lib harfbuzz "$HB_SRC" "$HB_VERSION" "$HB_SUITE" lib/pkgconfig/harfbuzz.pc "${WIN_HB_FLAGS[@]}"
   printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "zlib $zlib_version" >"$prefix/$STAMP"
-  rmdir "$CACHE/work" 2>/dev/null || true
   WIN_MEDIA=$prefix
   log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: installed into $prefix"
 }
@@ -575,12 +578,45 @@ EOF
   fi
 }
 
+# Runs builds side by side, each "FUNCTION:VARIABLE" in a subshell of its own,
+# and takes back the variable each sets. A cold cache builds in the time of the
+# longest (SDL3) instead of the sum; the cores stay busy through the configure
+# steps and the long single-file compiles (HarfBuzz).
+build_side_by_side() {
+  local dir spec var i=0 status=0 pids=()
+  dir="$(mktemp -d "$CACHE/logs/.side.XXXXXX")"
+  for spec in "$@"; do
+    var=${spec#*:}
+    ( "${spec%%:*}"; printf '%s=%q\n' "$var" "${!var}" >"$dir/$i" ) &
+    pids+=($!)
+    i=$((i + 1))
+  done
+  for i in "${!pids[@]}"; do wait "${pids[$i]}" || status=1; done
+  ((status == 0)) || { rm -rf "$dir"; die "a dependency build failed (its message is above)"; }
+  for i in "${!pids[@]}"; do source "$dir/$i"; done
+  rm -rf "$dir"
+}
+
+# Sources a cold cache lacks, fetched one after the other before the builds
+# split: the private apt index is refreshed once, never by two at a time.
+prefetch_windows_sources() {
+  [[ -f $(sdl_prefix_for "$SDL_VERSION")/$STAMP ]] || fetch_source "$SDL_SRC" "$SDL_VERSION" "$SDL_SUITE"
+  [[ -f $(win_media_prefix)/$STAMP ]] && return
+  fetch_source "$PNG_SRC" "$PNG_VERSION" "$PNG_SUITE"
+  fetch_source "$JPEG_SRC" "$JPEG_VERSION" "$JPEG_SUITE"
+  fetch_source "$FT_SRC" "$FT_VERSION" "$FT_SUITE"
+  fetch_source "$HB_SRC" "$HB_VERSION" "$HB_SUITE"
+}
+
 install_packages
-build_sdl
-unpack_imgui
 if [[ $FLAVOUR == windows ]]; then
-  build_win_extras
-  build_win_media
+  prefetch_windows_sources
+  unpack_imgui
+  build_side_by_side build_sdl:SDL_PREFIX build_win_extras:WIN_EXTRAS build_win_media:WIN_MEDIA
+else
+  build_sdl
+  unpack_imgui
 fi
+rmdir "$CACHE/work" 2>/dev/null || true
 write_deps_cmake
 log "ready ($FLAVOUR): SDL3 $(basename "$SDL_PREFIX") | imgui $(basename "$IMGUI_DIR") | deps file $DEPS_CMAKE_STATE (cache: $CACHE)"

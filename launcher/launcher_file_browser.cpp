@@ -140,12 +140,15 @@ std::string parent_of(const std::string& path) {
   }
 }
 
-// "HOME" as UTF-8; null when unset or empty.
-const char* home_env() {
-  static std::string home;
-  home = platform_env_get("HOME");
-  return home.empty() ? nullptr : home.c_str();
-}
+// "HOME" as UTF-8, read when asked; null when unset or empty.
+class Home {
+ public:
+  Home() : text_(platform_env_get("HOME")) {}
+  const char* get() const { return text_.empty() ? nullptr : text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 void set_text(char* out, size_t size, const std::string& text) { launcher_copy_text(out, size, text.c_str()); }
 
@@ -170,14 +173,14 @@ Patterns patterns_of(const LauncherFileBrowser* b) {
 // long stays too long for fits() instead of being cut to a usable length.
 std::string folder_of(const LauncherFileBrowser* b) {
   char out[LAUNCHER_PICK_PATH_SIZE + 1];
-  launcher_browser_resolve(b->listed[0] ? b->listed : current_folder().c_str(), b->folder, home_env(), out,
+  launcher_browser_resolve(b->listed[0] ? b->listed : current_folder().c_str(), b->folder, Home().get(), out,
                            sizeof out);
   return out;
 }
 
 std::string typed_path(const LauncherFileBrowser* b) {
   char out[LAUNCHER_PICK_PATH_SIZE + 1];
-  launcher_browser_resolve(folder_of(b).c_str(), b->selection, home_env(), out, sizeof out);
+  launcher_browser_resolve(folder_of(b).c_str(), b->selection, Home().get(), out, sizeof out);
   return out;
 }
 
@@ -321,7 +324,7 @@ void launcher_browser_open(LauncherFileBrowser* b, const PickRequest* request, c
   else if (b->kind == LAUNCHER_PICK_SAVE) set_text(b->title, "Save file");
   else if (b->kind == LAUNCHER_PICK_FOLDER) set_text(b->title, "Select folder");
   const std::string appimage = platform_env_get("RECOMP_APPIMAGE_PATH");
-  launcher_browser_start(b->kind, request->start_path, game_path, appimage.c_str(), home_env(),
+  launcher_browser_start(b->kind, request->start_path, game_path, appimage.c_str(), Home().get(),
                          b->folder, sizeof b->folder, b->selection, sizeof b->selection);
   b->focus = b->kind == LAUNCHER_PICK_FOLDER ? LAUNCHER_BROWSER_FOCUS_FOLDER : LAUNCHER_BROWSER_FOCUS_NAME;
   b->open = true;
@@ -673,7 +676,7 @@ void draw_builtin_rom_picker_contents(const LauncherTheme& theme, bool in_modal)
   }
   if (ImGui::Button(tr("Up"), ImVec2(82, 30))) launcher_browser_up(&b);
   ImGui::SameLine();
-  if (ImGui::Button(tr("Home"), ImVec2(82, 30))) launcher_browser_home(&b, home_env());
+  if (ImGui::Button(tr("Home"), ImVec2(82, 30))) launcher_browser_home(&b, Home().get());
 
   // A folder being typed is read once the typing ends.
   if (!folder_editing) launcher_browser_refresh(&b);

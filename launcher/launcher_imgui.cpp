@@ -14,7 +14,6 @@
 #include "launcher/launcher_debug.h"
 #include "launcher/launcher_debug_pads.h"
 #include "launcher/launcher_file_browser.h"
-#include "launcher/launcher_font_files.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_imgui_theme.h"
@@ -573,7 +572,6 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   ImGui_ImplSDL3_Shutdown();
   launcher_item_hooks_reset();
   ImGui::DestroyContext();
-  launcher_font_files_release();  // the atlas that read them is gone
   // Nothing of this run may be reached after it: the model and theme belong to the caller's stack.
   g_velm_model = nullptr;
   g_th = nullptr;

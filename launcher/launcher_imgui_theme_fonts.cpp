@@ -3,13 +3,13 @@
 #include "launcher/launcher_imgui_theme.h"
 
 #include "imgui_internal.h"
-#include "launcher/launcher_font_files.h"
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_emoji_sprites.h"
 
-#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <initializer_list>
 
 namespace {
@@ -37,14 +37,24 @@ const ImWchar kEmojiRanges[] = {
 
 bool s_emoji_backend_logged = false;
 
+bool opens_for_reading(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  // A folder opens too on POSIX, and ImGui would then try to read a file of
+  // "size" LONG_MAX.
+  std::error_code ec;
+  const std::filesystem::path fs_path(std::u8string(reinterpret_cast<const char8_t*>(path)));
+  if (!std::filesystem::is_regular_file(fs_path, ec)) return false;
+  ImFileHandle f = ImFileOpen(path, "rb");  // UTF-8 paths, also on Windows
+  if (f == nullptr) return false;
+  ImFileClose(f);
+  return true;
+}
+
 // Adds one font file; null when it is missing or not a font. A broken file must
 // not stop the launcher, and font troubles stay silent like every file error of
 // the framework, so ImGui's loader neither asserts nor logs meanwhile.
 ImFont* add_font_file(ImFontAtlas* atlas, const char* path, ImFontConfig cfg, const ImWchar* ranges) {
-  size_t size = 0;
-  const unsigned char* data = launcher_font_file(path, &size);  // only regular files
-  if (data == nullptr || size > size_t(INT_MAX)) return nullptr;
-  cfg.FontDataOwnedByAtlas = false;  // the view outlives the atlas's use of it
+  if (!opens_for_reading(path)) return nullptr;
   cfg.Flags |= ImFontFlags_NoLoadError;
   ImGuiIO& io = ImGui::GetIO();
   const bool assert_on_error = io.ConfigErrorRecoveryEnableAssert;
@@ -53,15 +63,7 @@ ImFont* add_font_file(ImFontAtlas* atlas, const char* path, ImFontConfig cfg, co
   io.ConfigErrorRecoveryEnableAssert = false;
   io.ConfigErrorRecoveryEnableDebugLog = false;
   io.ConfigErrorRecoveryEnableTooltip = false;
-  if (cfg.Name[0] == '\0') {  // the file's name, as ImGui names fonts it reads itself
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-      if (*p == '/' || *p == '\\') name = p + 1;
-    }
-    ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s", name);
-  }
-  // ImGui only reads the bytes; its interface merely lacks the const.
-  ImFont* font = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), int(size), cfg.SizePixels, &cfg, ranges);
+  ImFont* font = atlas->AddFontFromFileTTF(path, cfg.SizePixels, &cfg, ranges);
   io.ConfigErrorRecoveryEnableAssert = assert_on_error;
   io.ConfigErrorRecoveryEnableDebugLog = log_on_error;
   io.ConfigErrorRecoveryEnableTooltip = tooltip_on_error;

@@ -69,22 +69,6 @@ struct PlatformFileId {
 // The identity of an open file. False when the system will not say.
 bool platform_file_identity(std::FILE* file, PlatformFileId* out);
 
-// A read-only view of a whole regular file (UTF-8 path), for large files that
-// are read in parts: only the pages used are read, and nothing is copied.
-// The file must not be cut short in place while it is viewed (replacing it by
-// a rename, as every writer of ours does, is fine).
-struct PlatformFileView {
-  const unsigned char* data = nullptr;
-  size_t size = 0;
-};
-
-// Views `path`; false (with the system error number in `*error` when given)
-// for a missing or empty file and anything that is not a regular file.
-bool platform_view_file(const std::string& path, PlatformFileView* view, int* error);
-
-// Ends a view made by platform_view_file and empties it; an empty view is fine.
-void platform_end_view(PlatformFileView* view);
-
 // ---- C streams ---------------------------------------------------------------
 
 // Size of an open file in bytes, past 2 GiB too; -1 when the system will not

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -241,36 +240,4 @@ bool linux_file_identity(std::FILE* file, PlatformFileId* out) {
 std::FILE* linux_open_file(const std::string& path, const char* mode) {
   // "e": the descriptor is opened close-on-exec.
   return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
-}
-
-bool platform_view_file(const std::string& path, PlatformFileView* view, int* error) {
-  *view = PlatformFileView{};
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-  struct stat st;
-  int failure = 0;
-  if (fstat(fd, &st) != 0) failure = errno;
-  else if (S_ISDIR(st.st_mode)) failure = EISDIR;
-  else if (!S_ISREG(st.st_mode) || st.st_size <= 0) failure = EINVAL;
-  void* data = MAP_FAILED;
-  if (failure == 0) {
-    data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) failure = errno;
-  }
-  close(fd);  // the mapping keeps the file
-  if (failure != 0) {
-    if (error) *error = failure;
-    return false;
-  }
-  view->data = static_cast<const unsigned char*>(data);
-  view->size = size_t(st.st_size);
-  return true;
-}
-
-void platform_end_view(PlatformFileView* view) {
-  if (view->data) munmap(const_cast<unsigned char*>(view->data), view->size);
-  *view = PlatformFileView{};
 }

@@ -200,44 +200,6 @@ TEST(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
   }
 }
 
-// A view shows the file's bytes (through a link too) and stays valid after the
-// file is replaced by a rename; what is not a regular file with bytes is refused.
-TEST(FileViews, RegularFilesAreViewedAndTheRestRefused) {
-  lngtest::ScratchDir dir{"views"};
-  lngtest::write_file(dir / "font.ttf", "glyph bytes");
-  fs::create_symlink(dir / "font.ttf", dir / "link.ttf");
-  lngtest::write_file(dir / "empty", "");
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-  fs::create_directories(dir / "folder");
-  for (const char* name : {"font.ttf", "link.ttf"}) {
-    PlatformFileView view;
-    ASSERT_TRUE(platform_view_file((dir / name).string(), &view, nullptr)) << name;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data), view.size), "glyph bytes") << name;
-    platform_end_view(&view);
-    EXPECT_EQ(view.data, nullptr);
-  }
-
-  PlatformFileView kept;
-  ASSERT_TRUE(platform_view_file((dir / "font.ttf").string(), &kept, nullptr));
-  ASSERT_TRUE(platform_write_file_atomic((dir / "font.ttf").string(), "new", 3, nullptr));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data), kept.size), "glyph bytes");
-  platform_end_view(&kept);
-  platform_end_view(&kept);  // ending an ended view is harmless
-
-  const std::pair<std::string, int> refused[] = {{(dir / "empty").string(), EINVAL},
-                                                 {(dir / "fifo").string(), EINVAL},
-                                                 {(dir / "folder").string(), EISDIR},
-                                                 {"/dev/zero", EINVAL},
-                                                 {(dir / "missing").string(), ENOENT}};
-  for (const auto& [path, expected] : refused) {
-    PlatformFileView view;
-    int error = 0;
-    EXPECT_FALSE(platform_view_file(path, &view, &error)) << path;
-    EXPECT_EQ(error, expected) << path;
-    EXPECT_EQ(view.data, nullptr) << path;
-  }
-}
-
 class ShortPath : public ::testing::Test {
  protected:
   lngtest::ScratchDir dir{"shortpath"};

@@ -3,6 +3,11 @@
 
 #include "platform/platform.h"
 
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +22,7 @@ class XvfbDisplay {
   bool start(int width = 1920, int height = 1080) {
     for (int n = 90 + int(platform_self_id() % 200), tries = 0; tries < 40; ++n, ++tries) {
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      if (taken(n)) continue;
       PlatformSpawn spawn;
       spawn.argv = {"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0",
                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
@@ -51,6 +56,16 @@ class XvfbDisplay {
   const std::string& name() const { return name_; }
 
  private:
+  // Whether another X server holds display `n`. A lock left by a server that
+  // was killed does not: Xvfb takes such a display over itself, and a machine
+  // that ran many killed test programs has hundreds of them.
+  static bool taken(int n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (!std::filesystem::exists(lock)) return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
+    const int64_t pid = lock_holder(n);
+    return pid <= 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+  }
+
   // The process id an X server wrote into the display's lock file, or -1.
   static int64_t lock_holder(int n) {
     std::FILE* lock = std::fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
@@ -74,7 +89,9 @@ inline const std::string& shared_display() {
     if (!ok) std::fprintf(stderr, "window tests: Xvfb could not start\n");
     return ok;
   }();
-  (void)s_started;
+  // Skipping is for a machine without Xvfb; one that has it must not pass
+  // its window tests quietly because the server would not start.
+  if (!s_started && std::filesystem::exists("/usr/bin/Xvfb")) ADD_FAILURE() << "Xvfb is installed but could not start";
   return s_display.name();
 }
 

@@ -50,9 +50,13 @@ int sleeper_tree(const std::string& self, const std::string& pidfile, bool wait)
   if (!child) return 2;
   write_pid(pidfile, platform_process_id(child));
   say("ready");
-  if (!wait) return 0;  // the child is left running on purpose
+  if (!wait) {
+    platform_process_close(child);  // the child is left running on purpose; only the handle goes
+    return 0;
+  }
   int code = 0;
   platform_process_wait(child, &code);
+  platform_process_close(child);
   return code;
 }
 
@@ -101,7 +105,10 @@ int main(int argc, char** argv_native) {
     return sleeper_tree(self, argv[2], what == "tree");
   }
   if (what == "start-job" && argc == 3) {
-    PlatformProcess* job = start_self(self, {"tree", argv[2]}, true);
+    // Never closed (closing would end the job): the exit itself must. Kept
+    // where a leak checker sees it is still held.
+    static PlatformProcess* job = nullptr;
+    job = start_self(self, {"tree", argv[2]}, true);
     if (!job) return 2;
     for (int i = 0; i < 6000 && !std::filesystem::exists(argv[2]); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,7 +3,12 @@
 
 #include "platform/platform.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +24,11 @@ class XvfbDisplay {
   bool start(int width = 1920, int height = 1080) {
     for (int n = 90 + getpid() % 200, tries = 0; tries < 40; ++n, ++tries) {
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      // A display whose server died without cleaning up keeps its lock and
+      // socket; Xvfb takes such a number over itself, so only a live holder
+      // (or a socket without a lock: a server still starting) makes it taken.
+      const bool locked = std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock");
+      if (locked ? holder_alive(n) : std::filesystem::exists(socket)) continue;
       PlatformSpawn spawn;
       spawn.argv = {"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0",
                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
@@ -32,7 +41,7 @@ class XvfbDisplay {
         // The display is ours only if our server holds its lock: another test
         // program may have started one on the same number a moment before,
         // and ours then exits while the socket is theirs.
-        if (std::filesystem::exists(socket) && lock_holder(n) == platform_process_id(server_)) {
+        if (lock_holder(n) == platform_process_id(server_) && accepts(socket)) {
           name_ = ":" + std::to_string(n);
           return true;
         }
@@ -61,6 +70,24 @@ class XvfbDisplay {
     if (std::fscanf(lock, "%lld", &pid) != 1) pid = -1;
     std::fclose(lock);
     return pid;
+  }
+
+  static bool holder_alive(int n) {
+    const int64_t pid = lock_holder(n);
+    if (pid <= 0) return true;  // unreadable or being written: leave it alone
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  }
+
+  // Whether an X server listens on the socket (a stale one is refused).
+  static bool accepts(const std::string& socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
   }
 
   PlatformProcess* server_ = nullptr;

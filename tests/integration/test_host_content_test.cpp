@@ -209,10 +209,17 @@ struct JobCase {
   std::string steps;   // what opens the question
   const char* cancel;  // the answer that runs nothing; empty: the question has none
   const char* accept;  // the answer that starts the job
+  std::string after;   // what the answer asks for next ("{zip}": the zip the test makes)
   const char* prep;    // how the host ends the job
   const char* log;     // what the host was asked to do
   int result;          // how the window ended (3: the game is restarted)
+  bool page_free;      // no question or progress is left over the page at the end
 };
+
+std::string with_zip(std::string text, const std::string& zip) {
+  for (size_t at; (at = text.find("{zip}")) != std::string::npos;) text.replace(at, 5, zip);
+  return text;
+}
 
 class HostJobs : public HostContent, public ::testing::WithParamInterface<JobCase> {};
 
@@ -223,20 +230,22 @@ TEST_P(HostJobs, QuestionThenProgressThenResult) {
   const JobCase& c = GetParam();
   const std::string name = c.name;
   const fs::path release = root / "release";
+  const std::string zip = (root / "toolchain.zip").string();
+  lngtest::write_file(zip, "PK");
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--prep", c.prep, "--prep-until", release.string()});
   std::string script = c.steps + "wait:2;shot:" + shot(name + "-question") + ";";
   if (*c.cancel) script += std::string("press:") + c.cancel + ";wait:2;" + c.steps;
-  script += std::string("press:") + c.accept + ";wait:3;shot:" + shot(name + "-progress") + ";shot:" +
+  script += std::string("press:") + c.accept + with_zip(c.after, zip) + ";wait:3;shot:" + shot(name + "-progress") + ";shot:" +
             release.string() + ";wait:10;shot:" + shot(name + "-done") + ";quit";
   lngtest::LauncherRun r = run(args, script);
   ASSERT_EQ(r.code, c.result) << r.output;
-  EXPECT_EQ(read_file(root / "prep.log"), c.log);
+  EXPECT_EQ(read_file(root / "prep.log"), with_zip(c.log, zip));
   Shot question = load(name + "-question"), progress = load(name + "-progress");
   // The progress modal is not the question: the job's bar is drawn where the buttons were.
   EXPECT_GT(progress.difference(question, progress.h / 2 - 120, progress.h / 2 + 120), 0.01);
-  // A restart ends the window before the last picture; otherwise no modal dims the page any more.
-  if (c.result == 1) {
+  // A restart ends the window before the last picture.
+  if (c.page_free) {
     EXPECT_LT(middle_brightness(load(name + "-done")), middle_brightness(progress));
   }
 }
@@ -247,12 +256,17 @@ const std::string kTimingSteps = "view:settings;wait:2;press:Apply FMV Timing Op
 INSTANTIATE_TEST_SUITE_P(
     Jobs, HostJobs,
     ::testing::Values(
-        JobCase{"pgo", {"--system", "psx", "--bios", "SCPH-1001"}, kPgoSteps, "Cancel", "Optimize", "ok", "3 1 \n", 3},
-        JobCase{"timing", {"--system", "psx", "--bios", "SCPH-1001"}, kTimingSteps, "Cancel", "Apply", "fail",
-                "4 1 \n", 1},
+        JobCase{"pgo", {"--system", "psx", "--bios", "SCPH-1001"}, kPgoSteps, "Cancel", "Optimize", "", "ok",
+                "3 1 \n", 3, false},
+        JobCase{"timing", {"--system", "psx", "--bios", "SCPH-1001"}, kTimingSteps, "Cancel", "Apply", "", "fail",
+                "4 1 \n", 1, true},
         // The toolchain step opens by itself; after the toolchain the build follows on its own.
-        JobCase{"toolchain", {"--system", "snes", "--toolchain", "missing"}, "wait:1;", "", "Download Toolchain",
-                "ok", "2 0 \n1 0 \n", 1}),
+        JobCase{"toolchain", {"--system", "snes", "--toolchain", "missing"}, "wait:1;", "", "Download Toolchain", "",
+                "ok", "2 0 \n1 0 \n", 1, true},
+        // A zip the user has is installed instead; a failed install builds
+        // nothing and the step comes back.
+        JobCase{"toolchain_zip", {"--system", "snes", "--toolchain", "missing"}, "wait:1;", "", "Install From Zip...",
+                ";waitfor:Use selected file;wait:1;text:{zip};wait:1;key:Return", "fail", "2 0 {zip}\n", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An offered toolchain update may be skipped: nothing runs and the step closes.

@@ -11,6 +11,7 @@
 #include "imgui.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -166,8 +167,10 @@ void draw_bios_prepare(LauncherModel* m) {
   if (blocker != nullptr) warn(tr(blocker));
 }
 
-// Rebuilds the host offers for smoother movies; each asks first (the dialogs).
+// Rebuilds the host offers for smoother movies (PlayStation games); each asks
+// first (the dialogs).
 void draw_fmv_rebuilds(LauncherModel* m) {
+  if (m->profile == nullptr || std::strcmp(m->profile->id, "psx") != 0) return;
   const bool pgo = launcher_model_prepare_offered(m, LAUNCHER_PREP_PGO) != 0;
   const bool timing = launcher_model_prepare_offered(m, LAUNCHER_PREP_FMV_TIMING) != 0;
   if (!pgo && !timing) return;

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -16,25 +18,35 @@
 namespace {
 
 // The whole file, when it is a regular file of a size a picture may have.
+// Read straight into one buffer of the file's size: a bounce buffer or a
+// growing vector would copy (and first-touch) every picture twice.
 bool read_picture_file(const char* path, std::vector<uint8_t>* bytes) {
   std::FILE* f = platform_open_regular_file(path, nullptr);
   if (!f) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const int64_t hint = platform_stream_size(f);  // only a hint: the reads below decide
+  // One byte more than the size, so the end is seen without growing; one
+  // byte past the cap tells a picture that is too big.
+  size_t size = hint > 0 && uint64_t(hint) < LAUNCHER_IMAGE_MAX_FILE ? size_t(hint) + 1 : 65536;
+  size_t used = 0;
   bool ok = true;
-  // One buffer of the file's size: growing it piece by piece copies the
-  // picture over and over. The size is only a hint; the reads below decide.
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size > 0 && static_cast<unsigned long>(size) <= LAUNCHER_IMAGE_MAX_FILE) bytes->reserve(size_t(size));
+  for (;;) {
+    if (used == bytes->size()) {
+      if (bytes->size() > LAUNCHER_IMAGE_MAX_FILE) {
+        ok = false;
+        break;
+      }
+      bytes->resize(bytes->empty() ? size : std::min<size_t>(bytes->size() * 2, LAUNCHER_IMAGE_MAX_FILE + 1));
+    }
+    const size_t n = std::fread(bytes->data() + used, 1, bytes->size() - used, f);
+    used += n;
+    if (n == 0) {
+      ok = !std::ferror(f);
+      break;
+    }
   }
-  ok = std::fseek(f, 0, SEEK_SET) == 0;
-  uint8_t chunk[65536];
-  size_t n;
-  while (ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    ok = bytes->size() + n <= LAUNCHER_IMAGE_MAX_FILE;
-    if (ok) bytes->insert(bytes->end(), chunk, chunk + n);
-  }
-  ok = ok && !std::ferror(f);
   std::fclose(f);
+  bytes->resize(ok ? used : 0);
   return ok;
 }
 

@@ -169,6 +169,7 @@ class TgaReader {
     pixel_bytes_ = (t_.bits + 7) / 8;
     grey_ = base == 3;
     const bool rle = t_.type & 8;
+    if (!rle && base == 2 && pixel_bytes_ >= 3) return read_plain_truecolour(out, count);
     for (size_t i = 0; i < count;) {
       size_t run = 1;
       bool repeat = false;
@@ -188,6 +189,23 @@ class TgaReader {
   }
 
  private:
+  // Uncompressed 24- or 32-bit colour, what our own pictures use: one loop
+  // the compiler can vectorise instead of a call per pixel.
+  bool read_plain_truecolour(uint8_t* out, size_t count) {
+    const size_t bytes = pixel_bytes_;
+    if (count > (size_ - pos_) / bytes) return false;
+    const uint8_t* p = data_ + pos_;
+    const bool alpha = bytes == 4;
+    for (size_t i = 0; i < count; ++i, p += bytes, out += 4) {
+      out[0] = p[2];
+      out[1] = p[1];
+      out[2] = p[0];
+      out[3] = alpha ? p[3] : 255;
+    }
+    pos_ += count * bytes;
+    return true;
+  }
+
   bool next(uint8_t* out) {
     if (pixel_bytes_ > size_ - pos_) return false;
     const uint8_t* p = data_ + pos_;

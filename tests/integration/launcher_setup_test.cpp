@@ -87,6 +87,9 @@ class FirstRun : public ::testing::Test {
   }
 
   void start(const std::string& script) {
+    // A remembered ROM turns "Choose Your ROM..." into "Change...": a script
+    // that picks one starts from an installation that remembers none.
+    if (script.find(kChooseRom) != std::string::npos) fs::remove(root / "rom.cfg");
     platform_env_set("LNG_SCRIPT", script.c_str());
     PlatformSpawn spawn;
     spawn.argv = {(root / "LarkmoorNative").string()};
@@ -230,8 +233,8 @@ TEST_F(FirstRun, NothingTheToolStartedOutlivesCancelQuitOrTheLauncher) {
     std::string cancelled = shot(std::string("escape-cancelled"));
     fs::remove(cancelled);
     std::string script = "wait:2;" + pick(rom) + ";" + kSetUp;
-    if (end == kCancelButton) script += ";wait:300;" + std::string(kCancel) + ";wait:30;shot:" + cancelled;
-    if (end == kQuit) script += ";wait:300;quit";
+    if (end == kCancelButton) script += ";wait:150;" + std::string(kCancel) + ";wait:30;shot:" + cancelled;
+    if (end == kQuit) script += ";wait:150;quit";
     script += ";wait:1000000;quit";
     start(script);
     std::vector<pid_t> pids = escapee_pids(record);
@@ -263,7 +266,7 @@ TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
   platform_env_set("STAND_IN_BUILD_AT", "pack");
   std::string cancelled = shot("huge-cancelled");
   fs::remove(cancelled);
-  start("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:200;shot:" + shot("huge-running") + ";" +
+  start("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:90;shot:" + shot("huge-running") + ";" +
         kCancelHuge + ";wait:60;shot:" + cancelled + ";wait:1000000;quit");
   ASSERT_TRUE(wait_for_file(cancelled, 240)) << output;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -274,8 +277,9 @@ TEST_F(FirstRun, HugeOutputLeavesTheButtonsReachable) {
   platform_env_set("STAND_IN_BUILD_SCENARIO", "huge_lines");
   platform_env_set("STAND_IN_BUILD_AT", "");
   fs::remove(record / "commands.txt");
-  int code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:400;shot:" + shot("huge-failed") + ";" +
-                 kTryAgainHuge + ";wait:400;quit");
+  // Try Again shows only once a run has failed; the second failure brings it back.
+  int code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";waitfor:Try Again;shot:" + shot("huge-failed") + ";" +
+                 kTryAgainHuge + ";wait:5;waitfor:Try Again;quit");
   EXPECT_EQ(code, 0) << output;
   // Try Again ran both commands a second time.
   EXPECT_EQ(commands(), (std::vector<std::string>{"pack", "build", "pack", "build"}));
@@ -292,7 +296,7 @@ TEST_F(FirstRun, FailedBuildShowsItsReasonAndLog) {
 
   // A silent failure: the log box opens on the last line printed.
   platform_env_set("STAND_IN_BUILD_SCENARIO", "fail_silent");
-  code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";wait:120;shot:" + shot("failed-silent") + ";quit");
+  code = run("wait:2;" + pick(rom) + ";" + kSetUp + ";waitfor:Try Again;wait:5;shot:" + shot("failed-silent") + ";quit");
   EXPECT_EQ(code, 0) << output;
   // The box's scroll bar grab sits at the bottom of its track, not the top.
   lngtest::Shot silent;

@@ -3,13 +3,13 @@
 
 #include "platform/platform.h"
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,11 +24,7 @@ class XvfbDisplay {
   bool start(int width = 1920, int height = 1080) {
     for (int n = 90 + getpid() % 200, tries = 0; tries < 40; ++n, ++tries) {
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      // A display whose server died without cleaning up keeps its lock and
-      // socket; Xvfb takes such a number over itself, so only a live holder
-      // (or a socket without a lock: a server still starting) makes it taken.
-      const bool locked = std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock");
-      if (locked ? holder_alive(n) : std::filesystem::exists(socket)) continue;
+      if (taken(n)) continue;
       PlatformSpawn spawn;
       spawn.argv = {"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0",
                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
@@ -41,6 +37,8 @@ class XvfbDisplay {
         // The display is ours only if our server holds its lock: another test
         // program may have started one on the same number a moment before,
         // and ours then exits while the socket is theirs.
+        // A killed server's socket stays behind until ours replaces it: the
+        // display is ready once the socket accepts.
         if (lock_holder(n) == platform_process_id(server_) && accepts(socket)) {
           name_ = ":" + std::to_string(n);
           return true;
@@ -62,23 +60,17 @@ class XvfbDisplay {
   const std::string& name() const { return name_; }
 
  private:
-  // The process id an X server wrote into the display's lock file, or -1.
-  static int64_t lock_holder(int n) {
-    std::FILE* lock = std::fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
-    if (!lock) return -1;
-    long long pid = -1;
-    if (std::fscanf(lock, "%lld", &pid) != 1) pid = -1;
-    std::fclose(lock);
-    return pid;
-  }
-
-  static bool holder_alive(int n) {
+  // Whether another X server holds display `n`. A lock left by a server that
+  // was killed does not: Xvfb takes such a display over itself, and a machine
+  // that ran many killed test programs has hundreds of them.
+  static bool taken(int n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (!std::filesystem::exists(lock)) return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
     const int64_t pid = lock_holder(n);
-    if (pid <= 0) return true;  // unreadable or being written: leave it alone
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return pid <= 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
   }
 
-  // Whether an X server listens on the socket (a stale one is refused).
+  // Whether an X server listens on the socket (a stale one refuses).
   static bool accepts(const std::string& socket) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) return false;
@@ -88,6 +80,16 @@ class XvfbDisplay {
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     ::close(fd);
     return ok;
+  }
+
+  // The process id an X server wrote into the display's lock file, or -1.
+  static int64_t lock_holder(int n) {
+    std::FILE* lock = std::fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
+    if (!lock) return -1;
+    long long pid = -1;
+    if (std::fscanf(lock, "%lld", &pid) != 1) pid = -1;
+    std::fclose(lock);
+    return pid;
   }
 
   PlatformProcess* server_ = nullptr;
@@ -103,7 +105,9 @@ inline const std::string& shared_display() {
     if (!ok) std::fprintf(stderr, "window tests: Xvfb could not start\n");
     return ok;
   }();
-  (void)s_started;
+  // Skipping is for a machine without Xvfb; one that has it must not pass
+  // its window tests quietly because the server would not start.
+  if (!s_started && std::filesystem::exists("/usr/bin/Xvfb")) ADD_FAILURE() << "Xvfb is installed but could not start";
   return s_display.name();
 }
 

@@ -1,5 +1,6 @@
 // Picture decoding to RGBA and the colour-key rule; no GL needed.
 #include "launcher/launcher_gl.h"
+#include "launcher/launcher_image_decode.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,24 @@ TEST_F(ImageFiles, RleAndColourMappedTgaDecode) {
   mapped[mapped.size() - 1] = 7;  // outside the map
   lngtest::write_file(dir / "badindex.tga", mapped);
   EXPECT_EQ(Decoded(path("badindex.tga")).data, nullptr);
+}
+
+// A TGA reads no further than its pixels, so padding shows where the file
+// size cap lies: a file of exactly the cap is read whole, one byte more is refused.
+TEST_F(ImageFiles, FilesUpToTheSizeCapAreReadAndLargerOnesRefused) {
+  const std::string one_pixel = tga(1, 1, 32, false, Pixels{1, 2, 3, 4});
+  const std::pair<size_t, bool> cases[] = {{LAUNCHER_IMAGE_MAX_FILE, true}, {LAUNCHER_IMAGE_MAX_FILE + 1, false}};
+  for (const auto& [size, accepted] : cases) {
+    SCOPED_TRACE(size);
+    std::string bytes = one_pixel;
+    bytes.resize(size, '\0');
+    lngtest::write_file(dir / "padded.tga", bytes);
+    Decoded d(path("padded.tga"));
+    EXPECT_EQ(d.data != nullptr, accepted);
+    if (accepted) {
+      EXPECT_EQ(d.pixels(), (Pixels{1, 2, 3, 4}));
+    }
+  }
 }
 
 // A few bytes can claim any size: such pictures are refused before anything

@@ -128,7 +128,6 @@ int input_of(const LauncherModel* m, int button) {
 }
 
 void console_load(LauncherModel* m, Store store, const char* store_path, const char* hotkey_path) {
-  (void)m;
   char pads[1024];
   switch (store) {
     case Store::psx:
@@ -143,6 +142,11 @@ void console_load(LauncherModel* m, Store store, const char* store_path, const c
       break;
     case Store::nes:
       vk_nes_binds_init(store_path);
+      // The runtime reads the zapper switches from this file: the window shows what it holds.
+      if (m != nullptr && !m->record_bindings) {
+        m->settings.zapper_mouse = vk_nes_binds_zapper_mouse();
+        m->settings.zapper_crosshair = vk_nes_binds_zapper_crosshair();
+      }
       break;
     case Store::genesis:
       vk_genesis_binds_init(store_path);

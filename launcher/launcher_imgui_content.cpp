@@ -11,6 +11,7 @@
 #include "imgui.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -166,6 +167,21 @@ void draw_bios_prepare(LauncherModel* m) {
   if (blocker != nullptr) warn(tr(blocker));
 }
 
+// Rebuilds the host offers for smoother movies (PlayStation games); each asks
+// first (the dialogs).
+void draw_fmv_rebuilds(LauncherModel* m) {
+  if (m->profile == nullptr || std::strcmp(m->profile->id, "psx") != 0) return;
+  const bool pgo = launcher_model_prepare_offered(m, LAUNCHER_PREP_PGO) != 0;
+  const bool timing = launcher_model_prepare_offered(m, LAUNCHER_PREP_FMV_TIMING) != 0;
+  if (!pgo && !timing) return;
+  ImGui::Spacing();
+  ImGui::BeginDisabled(m->prep_busy);
+  if (pgo && ImGui::Button(tr("Optimize FMV Playback"))) launcher_model_request_pgo_optimize(m);
+  if (pgo && timing) ImGui::SameLine();
+  if (timing && ImGui::Button(tr("Apply FMV Timing Opt"))) launcher_model_request_fmv_timing_optimize(m);
+  ImGui::EndDisabled();
+}
+
 }  // namespace
 
 bool avail_solar(const LauncherModel* m) { return launcher_model_solar_available(m) != 0; }
@@ -210,6 +226,7 @@ void panel_system_draw(LauncherModel* m, const LauncherTheme& theme) {
       if (ImGui::Checkbox(tr("Use OpenBIOS when no BIOS is selected"), &open)) m->settings.bios_use_openbios = open;
     }
     draw_bios_prepare(m);
+    draw_fmv_rebuilds(m);
     if (m->status_text[0]) warn(m->status_text);
     draw_bios_confirm(m);
   }

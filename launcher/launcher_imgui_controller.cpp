@@ -559,6 +559,27 @@ void draw_shortcuts_card(LauncherModel* m, const LauncherTheme& theme) {
   velm_ui_end_card();
 }
 
+// The NES light gun: aimed with the mouse or not, a crosshair shown or not. The
+// runtime reads both switches from the keybinds file, which they are saved to.
+void draw_zapper_card(LauncherModel* m, const LauncherTheme& theme) {
+  if (m->profile == nullptr || std::strcmp(m->profile->id, "nes") != 0) return;
+  ImGui::Dummy(ImVec2(0, theme.pad_md));
+  if (velm_ui_begin_card("cfg_zapper", 0, false)) {
+    coloured(theme.highlight, tr("ZAPPER (LIGHT GUN)"));
+    bool mouse = m->settings.zapper_mouse != 0;
+    if (ImGui::Checkbox(tr("Aim with the mouse##zapper_mouse"), &mouse)) {
+      launcher_model_toggle_zapper_mouse(m);
+      launcher_binds_set_zapper(m);
+    }
+    bool crosshair = m->settings.zapper_crosshair != 0;
+    if (ImGui::Checkbox(tr("Show a crosshair##zapper_crosshair"), &crosshair)) {
+      launcher_model_toggle_zapper_crosshair(m);
+      launcher_binds_set_zapper(m);
+    }
+  }
+  velm_ui_end_card();
+}
+
 }  // namespace
 
 void draw_controller_config_view(LauncherModel* m, const LauncherTheme& theme) {
@@ -566,6 +587,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme& theme) {
   draw_source_card(m, theme, p);
   ImGui::Dummy(ImVec2(0, theme.pad_md));
   draw_bindings_card(m, theme, p);
+  draw_zapper_card(m, theme);
   draw_shortcuts_card(m, theme);
 }
 

@@ -54,6 +54,8 @@ void draw_footer(LauncherModel* model, float width);
 // The modal over the pages while a preparation job of the model runs.
 void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme);
 void launcher_launch_commit(LauncherModel* model);
+// The questions before the host's longer jobs (FMV rebuilds, the toolchain step).
+void draw_prepare_dialogs(LauncherModel* model, const LauncherTheme& theme);
 
 // The connected gamepads, refreshed by the frame loop every frame.
 extern LauncherPadInfo g_pads[];

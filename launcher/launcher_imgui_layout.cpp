@@ -202,6 +202,7 @@ void dialog_text(const char* text) {
 
 void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   draw_builtin_picker_modal(theme);
+  draw_prepare_dialogs(m, theme);
   const char* skip_title = tr("Skip the launcher on boot?");
   if (begin_confirm(skip_title, m->skip_confirm_pending)) {
     // This program keeps the switch in settings.toml, not in the config.ini of other games.

@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_imgui_content.h"
+#include "launcher/launcher_imgui_game_rows.h"
 #include "launcher/launcher_imgui_controller.h"
 #include "launcher/launcher_imgui_settings.h"
 #include "launcher/launcher_i18n.h"
@@ -153,34 +154,6 @@ void draw_identity_block(const LauncherModel* m, float u, const LauncherTheme& t
   }
 }
 
-// The configuration's game-file patterns when it gave any, else the profile's.
-struct RomFilter {
-  const char* const* patterns = nullptr;
-  int count = 0;
-  const char* description = nullptr;
-};
-
-RomFilter rom_filter(const LauncherModel* m) {
-  RomFilter f;
-  if (m->rom_patterns && m->rom_pattern_count > 0) {
-    f.patterns = m->rom_patterns;
-    f.count = m->rom_pattern_count;
-  } else if (m->profile) {
-    f.patterns = m->profile->rom_patterns;
-    f.count = m->profile->rom_pattern_count;
-    f.description = m->profile->rom_filter_label;
-  }
-  return f;
-}
-
-void pick_game_file(LauncherModel* m, bool builtin) {
-  char title[64];
-  std::snprintf(title, sizeof title, tr("Select %s%s"), kind_word(m).c_str(), "");
-  RomFilter f = rom_filter(m);
-  if (builtin) request_builtin_rom_picker(m, title, f.patterns, f.count, f.description);
-  else request_rom_picker(m, title, f.patterns, f.count, f.description, false);
-}
-
 }  // namespace
 
 // ---- registry --------------------------------------------------------------------
@@ -254,31 +227,43 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme& theme, bool fill) {
     // the built-in browser's note and button included, so the card does not
     // scroll in the default window.
     const ImGuiStyle& style = ImGui::GetStyle();
-    float budget = 198.0f + 2.0f * style.WindowPadding.y +
+    float budget = game_rows_height(m) + 2.0f * style.WindowPadding.y +
                    (fallback ? ImGui::GetTextLineHeightWithSpacing() + 28.0f + style.ItemSpacing.y : 0.0f);
     float art_h = std::clamp(avail_h - budget, 248.0f, 368.0f);
     draw_art(u, art_h, theme);
-    draw_status_line(m, u, theme);
+    const bool verdict = game_shows_disc_verdict(m);
+    if (verdict) draw_disc_verdict(m, u, theme);
+    else draw_status_line(m, u, theme);
     ImGui::Dummy(ImVec2(0, 10));
     draw_identity_block(m, u, theme);
+    draw_disc_selector(m, u, theme);
     ImGui::Dummy(ImVec2(0, 12));
-    char label[64];
-    std::string kind = kind_word(m);
-    std::snprintf(label, sizeof label, "%s %s", tr("Browse For"), kind.c_str());
-    if (ImGui::Button(label, ImVec2(u, 34))) pick_game_file(m, false);
+    char label[96];
+    game_browse_label(m, label, sizeof label);
+    if (ImGui::Button(label, ImVec2(u, 34))) game_browse(m, false);
     if (fallback) {
       ImGui::TextColored(theme_color(theme.text_muted), "%s",
                          no_desktop ? tr("No desktop file picker (zenity/kdialog) found.")
                                     : tr("The desktop file picker could not run."));
-      char builtin[96];
+      char builtin[128];
       std::snprintf(builtin, sizeof builtin, "%s%s", label, tr(" (built-in)"));
-      if (ImGui::Button(builtin, ImVec2(u, 28))) pick_game_file(m, true);
+      if (ImGui::Button(builtin, ImVec2(u, 28))) game_browse(m, true);
     }
     if (m->status_message[0]) {
       ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.warn));
       ImGui::TextWrapped("%s", m->status_message);
       ImGui::PopStyleColor();
     }
+    // Results of the content operations: a refused disc or BIOS, a finished job.
+    if (m->status_text[0]) {
+      ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.warn));
+      ImGui::TextWrapped("%s", m->status_text);
+      ImGui::PopStyleColor();
+    }
+    draw_bios_note(m, theme);
+    draw_msu1_offer(m, u, theme);
+    draw_password_row(m, u, theme);
+    draw_content_message(m, theme);
   }
   velm_ui_end_card();
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "launcher/launcher_ini_edit.h"
 #include "launcher/launcher_model_internal.h"
@@ -288,35 +290,86 @@ int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
 
 // The switch and folder themselves are display settings (launcher_model_display.cpp).
 
+namespace {
+
+// The ROM's path with ".msu1" before its extension.
+std::string msu1_target(const std::string& rom) {
+  const std::string ext = rom_extension(rom, "");
+  return rom.substr(0, rom.size() - ext.size()) + ".msu1" + ext;
+}
+
+bool is_msu1_copy(const std::string& rom) {
+  const std::string ext = rom_extension(rom, "");
+  const std::string stem = rom.substr(0, rom.size() - ext.size());
+  return stem.size() >= 5 && stem.compare(stem.size() - 5, 5, ".msu1") == 0;
+}
+
+// Whether anything is at `path`; a path that cannot be looked at counts as
+// taken, so the offer never stands over a file it could not see.
+bool path_taken(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+  if (ec) return ec != std::errc::no_such_file_or_directory;
+  return st.type() != std::filesystem::file_type::not_found;
+}
+
+int msu1_failed(LauncherModel* m, const char* why) {
+  std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", why);
+  set_content_message(m, "The MSU-1 patch could not be applied; the ROM was not changed.");
+  return 0;
+}
+
+}  // namespace
+
+const char* launcher_model_msu1_patched_path(const LauncherModel* m) {
+  static char s_path[512];
+  s_path[0] = '\0';
+  if (m == nullptr || !m->has_rom || !m->rom_path[0]) return s_path;
+  try {
+    launcher_copy_text(s_path, sizeof s_path, msu1_target(m->rom_path).c_str());
+  } catch (...) {
+    s_path[0] = '\0';
+  }
+  return s_path;
+}
+
+int launcher_model_msu1_patch_offered(const LauncherModel* m) {
+  if (m == nullptr || !m->offer_msu1 || !m->settings.msu1_enabled || !m->has_rom) return 0;
+  if (m->content.msu1_patch_skipped || !launcher_model_regular_file(m->rom_path)) return 0;
+  try {
+    if (is_msu1_copy(m->rom_path)) return 0;
+    const std::string target = msu1_target(m->rom_path);
+    // A copy that is too long to name, or one that exists, is not offered again.
+    return target.size() < 512 && !path_taken(target) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   if (!m || !m->offer_msu1 || !m->rom_path[0] || !patch_path || !*patch_path) return 0;
   try {
     std::string rom, patch, error;
-    if (!read_file(m->rom_path, &rom) || !read_file(patch_path, &patch)) {
-      std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", "cannot read the ROM or the patch");
-      return 0;
-    }
+    if (!read_file(m->rom_path, &rom) || !read_file(patch_path, &patch))
+      return msu1_failed(m, "cannot read the ROM or the patch");
     uint8_t* out = nullptr;
     size_t len = 0;
     if (!rom_patch_apply(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(),
-                         reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &len)) {
-      std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", patch_path);
-      return 0;
-    }
+                         reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &len))
+      return msu1_failed(m, patch_path);
     std::string result(reinterpret_cast<const char*>(out), len);
     std::free(out);
-    std::string path = m->rom_path;
-    std::string ext = rom_extension(path, "");
-    std::string target = path.substr(0, path.size() - ext.size()) + ".msu1" + ext;
+    const std::string target = msu1_target(m->rom_path);
     if (!write_atomic(target, result, &error)) {
       std::fprintf(stderr, "launcher: cannot write %s\n", target.c_str());
+      set_content_message(m, "The MSU-1 patched ROM could not be written.");
       return 0;
     }
     std::fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target.c_str());
   } catch (...) {
-    std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", "out of memory");
-    return 0;
+    return msu1_failed(m, "out of memory");
   }
+  set_content_message(m, "MSU-1 patched ROM written beside the ROM.");
   return 1;
 }
 

@@ -44,6 +44,11 @@ void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_request_fmv_timing_optimize(LauncherModel* model);
 int launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
+/* Whether the host supplies the job of `kind` (LAUNCHER_PREP_*). */
+int launcher_model_prepare_offered(const LauncherModel* model, int kind);
+/* The host's toolchain: 0 missing, 1 ready, 2 an update is offered; 1 when
+ * the host does not say. */
+int launcher_model_toolchain_state(const LauncherModel* model);
 /* The toolchain step may go on: it is ready, or its offered update was skipped. */
 int launcher_model_can_advance_toolchain(const LauncherModel* model);
 void launcher_model_skip_toolchain_update(LauncherModel* model);
@@ -83,8 +88,16 @@ int launcher_model_clear_sram(LauncherModel* model, const char* save_path);
 /* ---- MSU-1 audio (offer_msu1) --------------------------------------------- */
 
 /* The switch and the folder are display settings (launcher_model_display.h). */
-/* Writes a patched copy of the ROM beside it, ".msu1" before the extension. */
+/* Writes a patched copy of the ROM beside it, ".msu1" before the extension;
+ * the outcome goes to the content message. */
 int launcher_model_apply_msu1_patch(LauncherModel* model, const char* patch_path);
+/* Where that copy goes: the ROM's path with ".msu1" before its extension;
+ * "" without a ROM. One buffer, overwritten by the next call. */
+const char* launcher_model_msu1_patched_path(const LauncherModel* model);
+/* The dashboard offers the patch: MSU-1 music is on, a ROM is chosen that is
+ * not itself an MSU-1 copy, its copy does not exist yet, and the offer was
+ * not skipped. */
+int launcher_model_msu1_patch_offered(const LauncherModel* model);
 
 /* Leaves the offered MSU-1 patch aside for this window; Play goes on unpatched. */
 void launcher_model_skip_msu1_patch(LauncherModel* model);

@@ -233,11 +233,22 @@ void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
   if (m != nullptr) m->content.fmv_confirm_pending = false;
 }
 
-int launcher_model_can_advance_toolchain(const LauncherModel* m) {
-  if (m == nullptr || m->prep_busy) return 0;
+int launcher_model_prepare_offered(const LauncherModel* m, int kind) {
+  if (m == nullptr || kind < LAUNCHER_PREP_DISC || kind > LAUNCHER_PREP_BIOS) return 0;
+  return hook_for(m->content.prepare_hooks, kind) != nullptr ? 1 : 0;
+}
+
+int launcher_model_toolchain_state(const LauncherModel* m) {
+  if (m == nullptr) return 1;
   const RecompLauncherCContentHooks* h = m->content.hooks;
   if (h == nullptr || h->toolchain_state == nullptr) return 1;
   const int32_t state = h->toolchain_state(h->user);
+  return state == 0 || state == 2 ? state : 1;
+}
+
+int launcher_model_can_advance_toolchain(const LauncherModel* m) {
+  if (m == nullptr || m->prep_busy) return 0;
+  const int state = launcher_model_toolchain_state(m);
   return state == 1 || (state == 2 && m->content.toolchain_update_skipped) ? 1 : 0;
 }
 void launcher_model_skip_toolchain_update(LauncherModel* m) {

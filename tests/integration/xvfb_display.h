@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +37,9 @@ class XvfbDisplay {
         // The display is ours only if our server holds its lock: another test
         // program may have started one on the same number a moment before,
         // and ours then exits while the socket is theirs.
-        if (std::filesystem::exists(socket) && lock_holder(n) == platform_process_id(server_)) {
+        // A killed server's socket stays behind until ours replaces it: the
+        // display is ready once the socket accepts.
+        if (lock_holder(n) == platform_process_id(server_) && accepts(socket)) {
           name_ = ":" + std::to_string(n);
           return true;
         }
@@ -64,6 +68,18 @@ class XvfbDisplay {
     if (!std::filesystem::exists(lock)) return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
     const int64_t pid = lock_holder(n);
     return pid <= 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+  }
+
+  // Whether an X server listens on the socket (a stale one refuses).
+  static bool accepts(const std::string& socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
   }
 
   // The process id an X server wrote into the display's lock file, or -1.

@@ -186,6 +186,41 @@ TEST_F(ContentTest, Msu1PatchWritesACopyBesideTheRom) {
   EXPECT_EQ(lngtest::read_file(rom_path), rom_bytes);
 }
 
+TEST_F(ContentTest, Msu1OfferStandsUntilTheCopyExistsOrItIsSkipped) {
+  open("SUPER NINTENDO", true);
+  const std::string copy = (cwd / "game.msu1.sfc").string();
+  EXPECT_EQ(launcher_model_msu1_patched_path(m.get()), copy);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);  // MSU-1 music is off
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+
+  // A patch that cannot be read writes nothing, says so, and keeps the offer.
+  EXPECT_EQ(launcher_model_apply_msu1_patch(m.get(), (cwd / "missing.ips").string().c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_STRNE(m->content.content_message, "");
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+
+  std::string patch = write_patch("msu.ips", patch_test::IpsWriter().record(0, {9}).finish());
+  ASSERT_EQ(launcher_model_apply_msu1_patch(m.get(), patch.c_str()), 1);
+  EXPECT_STREQ(m->content.content_message, "MSU-1 patched ROM written beside the ROM.");
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);  // the copy exists now
+
+  std::filesystem::remove(copy);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+  launcher_model_skip_msu1_patch(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+
+  // The copy itself chosen as the game is never offered a patch of its own.
+  lngtest::write_file(copy, rom_bytes);
+  launcher_model_init(m.get(), nullptr, &config, copy.c_str());
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+
+  open("NINTENDO DS", false);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(nullptr), 0);
+}
+
 // ---- preparation jobs -------------------------------------------------------
 
 std::atomic<bool> s_release{false};

@@ -252,12 +252,19 @@ TEST_F(MediaTest, ConfirmedJobsAskFirstAndToolchainUpdateCanBeSkipped) {
   launcher_model_prepare_finish(m.get());
   EXPECT_STREQ(m->content.prep_message, "FMV optimize failed.");
 
+  EXPECT_EQ(launcher_model_prepare_offered(m.get(), LAUNCHER_PREP_PGO), 1);
+  EXPECT_EQ(launcher_model_prepare_offered(m.get(), LAUNCHER_PREP_FMV_TIMING), 0);
+  EXPECT_EQ(launcher_model_prepare_offered(m.get(), 6), 0);
+
   state.toolchain = 2;
+  EXPECT_EQ(launcher_model_toolchain_state(m.get()), 2);
   EXPECT_EQ(launcher_model_can_advance_toolchain(m.get()), 0);
   launcher_model_skip_toolchain_update(m.get());
   EXPECT_EQ(launcher_model_can_advance_toolchain(m.get()), 1);
   state.toolchain = 0;
   EXPECT_EQ(launcher_model_can_advance_toolchain(m.get()), 0);
+  state.toolchain = 7;  // an answer the host has no meaning for counts as ready
+  EXPECT_EQ(launcher_model_toolchain_state(m.get()), 1);
 }
 
 TEST_F(MediaTest, MultitapAndTransferPakFollowTheirConsoles) {

@@ -5,6 +5,9 @@
 
 #include "imgui_internal.h"
 #include "launcher/launcher_imgui_content.h"
+#include "launcher/launcher_imgui_game_rows.h"
+#include "launcher/launcher_imgui_panels.h"
+#include "launcher/launcher_model_display.h"
 #include "launcher/launcher_imgui_internal.h"
 #include "launcher/launcher_model_content.h"
 #include "model_test_support.h"
@@ -69,6 +72,51 @@ TEST_F(ContentDraw, SetupProgressModalFollowsTheJob) {
   m->prep_busy = false;
   for (int i = 0; i < 3; ++i) frame([&] { if (ImGui::IsPopupOpen("Setup progress")) draw_setup_progress_modal(m.get(), theme_); });
   EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+}
+
+// The game panel's rows take the room the art leaves them: a verdict block
+// instead of the status line, then each other console's row on top.
+TEST_F(ContentDraw, GamePanelRowsHeightFollowsWhatIsShown) {
+  const std::string rom = (dir / "game.sfc").string();
+  lngtest::write_file(rom, std::string(2048, 'r'));
+  const std::string save = (dir / "game.sav").string();
+  const RecompLauncherCDisc discs[] = {{rom.c_str(), 0, nullptr, nullptr}, {rom.c_str(), 0, nullptr, nullptr}};
+  struct Case {
+    const char* name;
+    const char* system;
+    int disc_count;
+    bool password, bios, msu1;
+    float height;
+  } cases[] = {
+      {"ds", "NINTENDO DS", 0, false, false, false, 198},
+      {"one disc", "PLAYSTATION", 1, false, false, false, 318},
+      {"two discs", "PLAYSTATION", 2, false, false, false, 318 + 62},
+      {"missing bios", "PLAYSTATION", 1, false, true, false, 318 + 110},
+      {"password", "SUPER NINTENDO", 0, true, false, false, 198 + 96},
+      {"msu1 offer", "SUPER NINTENDO", 0, false, false, true, 198 + 198},
+      {"everything", "PLAYSTATION", 2, true, true, false, 318 + 62 + 96 + 110},
+  };
+  for (const Case& c : cases) {
+    RecompLauncherCConfig config{};
+    config.system_name = c.system;
+    config.discs = c.disc_count ? discs : nullptr;
+    config.disc_count = c.disc_count;
+    config.password_save_path = c.password ? save.c_str() : nullptr;
+    config.password_tag = c.password ? "PWD:" : nullptr;
+    config.requires_bios = c.bios;
+    config.offer_msu1 = c.msu1;
+    launcher_model_init(m.get(), nullptr, &config, rom.c_str());
+    if (c.msu1) launcher_model_toggle_msu1(m.get());
+    EXPECT_FLOAT_EQ(game_rows_height(m.get()), c.height) << c.name;
+    // Every row draws with its stacks balanced.
+    for (int i = 0; i < 3; ++i) {
+      frame([&] {
+        const int ids = ImGui::GetCurrentWindow()->IDStack.Size;
+        draw_game_panel(m.get(), theme_, true);
+        EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, ids) << c.name;
+      });
+    }
+  }
 }
 
 }  // namespace

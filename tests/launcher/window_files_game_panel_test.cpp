@@ -5,6 +5,7 @@
 #include "launcher/launcher_imgui_panels.h"
 #include "launcher/launcher_imgui_theme.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_content.h"
 #include "test_support.h"
 
 #include "imgui.h"
@@ -130,6 +131,41 @@ TEST_F(GamePanel, ADesktopPickerThatFailsLeavesTheBuiltInButton) {
   press("Browse For ROM");
   EXPECT_EQ(desktop_.calls, 2);
   EXPECT_STREQ(model_->rom_path, "/roms/chosen.nds");
+}
+
+}  // namespace
+
+namespace {
+
+// With a disc set the button browses for the selected disc: its number is in
+// the label and the title, the choice becomes that disc, and a missing disc
+// of the set is found beside it.
+TEST_F(GamePanel, DiscSetBrowsesForTheSelectedDisc) {
+  use_desktop(false);
+  const std::string one = (dir_ / "gone (Disc 1).cue").string(), two = (dir_ / "gone (Disc 2).cue").string();
+  const RecompLauncherCDisc discs[] = {{one.c_str(), 0, nullptr, nullptr}, {two.c_str(), 0, nullptr, nullptr}};
+  RecompLauncherCConfig config{};
+  config.system_name = "PLAYSTATION";
+  config.media_noun = "Disc";
+  config.discs = discs;
+  config.disc_count = 2;
+  launcher_model_init(model_.get(), nullptr, &config, nullptr);
+  launcher_model_select_disc(model_.get(), 1);
+  const std::string text = frame();
+  EXPECT_NE(text.find("PLAY starts Disc 2"), std::string::npos) << text;
+
+  press("Browse For Disc 2");
+  ASSERT_TRUE(launcher_builtin_picker_is_open());
+  EXPECT_STREQ(launcher_builtin_picker_state()->title, "Select Disc 2");
+  const auto moved = dir_ / "moved";
+  std::filesystem::create_directories(moved);
+  lngtest::write_file(moved / "Quest (Disc 1).cue", "x");
+  lngtest::write_file(moved / "Quest (Disc 2).cue", "x");
+  builtin_picker_finish((moved / "Quest (Disc 2).cue").c_str());
+  EXPECT_EQ(std::string(model_->settings.disc_paths[1]), (moved / "Quest (Disc 2).cue").string());
+  EXPECT_EQ(std::string(model_->rom_path), (moved / "Quest (Disc 2).cue").string());
+  EXPECT_EQ(std::string(model_->settings.disc_paths[0]), (moved / "Quest (Disc 1).cue").string());
+  EXPECT_EQ(model_->settings.disc_selected, 1);
 }
 
 }  // namespace

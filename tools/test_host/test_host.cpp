@@ -5,6 +5,8 @@
 //   test_host [--system NAME] [--players N] [--offer a,b,...] [--record-bindings]
 //             [--shortcuts N] [--rom PATH] [--sidecar NAME] [--dump FILE]
 //             [--mod-prep ok|fail] [--mod-prep-until FILE] [--bios NAME]
+//             [--discs A,B,...] [--prep ok|fail] [--prep-until FILE]
+//             [--toolchain missing|ready|update] [--password SAVE]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
@@ -13,9 +15,12 @@
 // lines, so a test can check what the window committed. --mod-prep installs a
 // mod provider that asks for background preparation (test_mod_provider.h).
 // The consoles' bind modules get made-up tables (test_bind_tables.h). --bios
-// makes the configuration require a BIOS of that name.
+// makes the configuration require a BIOS of that name. --discs, --prep,
+// --toolchain and --password give a disc set, preparation jobs, a toolchain
+// state and a game password (test_content_hooks.h).
 #include "launcher/launcher_ng_capi.h"
 #include "tools/test_host/test_bind_tables.h"
+#include "tools/test_host/test_content_hooks.h"
 #include "tools/test_host/test_mod_provider.h"
 
 #include <cstdio>
@@ -82,6 +87,7 @@ constexpr Field kFields[] = {
     LNG_FIELD(bios_use_openbios), LNG_FIELD(multitap_enabled), LNG_FIELD(multitap_analog),
     LNG_FIELD(solar_source),    LNG_FIELD(solar_manual_step), LNG_FIELD(hdpack_enabled),
     LNG_FIELD(zapper_mouse),    LNG_FIELD(zapper_crosshair), LNG_FIELD(virtual_stylus),
+    LNG_FIELD(disc_selected),
 };
 #undef LNG_FIELD
 
@@ -103,6 +109,7 @@ struct Options {
   std::string mod_prep;
   std::string mod_prep_until;
   std::string bios;
+  TestContentOptions content;
 };
 
 void split_list(const char* text, std::vector<std::string>* out) {
@@ -138,6 +145,11 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--mod-prep") o->mod_prep = next;
     else if (a == "--mod-prep-until") o->mod_prep_until = next;
     else if (a == "--bios") o->bios = next;
+    else if (a == "--discs") o->content.discs = next;
+    else if (a == "--prep") o->content.prep = next;
+    else if (a == "--prep-until") o->content.prep_until = next;
+    else if (a == "--toolchain") o->content.toolchain = next;
+    else if (a == "--password") o->content.password = next;
     else {
       std::fprintf(stderr, "test_host: unknown switch %s\n", a.c_str());
       return false;
@@ -189,6 +201,10 @@ bool fill_config(const Options& o, RecompLauncherCConfig* c) {
     c->requires_bios = 1;
     c->bios_name = o.bios.c_str();
   }
+  if (!install_test_content_hooks(o.content, c)) {
+    std::fprintf(stderr, "test_host: unknown --prep or --toolchain value\n");
+    return false;
+  }
   if (!o.mod_prep.empty() && !install_test_mod_provider(o.mod_prep, o.mod_prep_until, c)) {
     std::fprintf(stderr, "test_host: unknown mod preparation %s\n", o.mod_prep.c_str());
     return false;
@@ -210,6 +226,7 @@ bool write_dump(const std::string& path, int result, const RecompLauncherCSettin
     for (int b = 0; b < RECOMP_LAUNCHER_MAX_BUTTONS; ++b)
       std::fprintf(f, "key%d_%d=%d\npad%d_%d=%d\n", p, b, int(s.key_binds[p][b]), p, b, int(s.pad_binds[p][b]));
   }
+  for (int d = 0; d < 8; ++d) std::fprintf(f, "disc%d=%s\n", d, s.disc_paths[d]);
   for (int i = 0; i < RECOMP_LAUNCHER_MAX_SHORTCUTS; ++i)
     std::fprintf(f, "shortcut_key%d=%d\nshortcut_pad%d=%d\n", i, int(s.shortcut_keys[i]), i, int(s.shortcut_pads[i]));
   bool ok = std::ferror(f) == 0;

@@ -142,7 +142,7 @@ namespace {
 // of the set is found beside it.
 TEST_F(GamePanel, DiscSetBrowsesForTheSelectedDisc) {
   use_desktop(false);
-  const std::string one = (dir_ / "gone (Disc 1).cue").string(), two = (dir_ / "gone (Disc 2).cue").string();
+  const std::string one = lngtest::utf8(dir_ / "gone (Disc 1).cue"), two = lngtest::utf8(dir_ / "gone (Disc 2).cue");
   const RecompLauncherCDisc discs[] = {{one.c_str(), 0, nullptr, nullptr}, {two.c_str(), 0, nullptr, nullptr}};
   RecompLauncherCConfig config{};
   config.system_name = "PLAYSTATION";
@@ -161,10 +161,10 @@ TEST_F(GamePanel, DiscSetBrowsesForTheSelectedDisc) {
   std::filesystem::create_directories(moved);
   lngtest::write_file(moved / "Quest (Disc 1).cue", "x");
   lngtest::write_file(moved / "Quest (Disc 2).cue", "x");
-  builtin_picker_finish((moved / "Quest (Disc 2).cue").c_str());
-  EXPECT_EQ(std::string(model_->settings.disc_paths[1]), (moved / "Quest (Disc 2).cue").string());
-  EXPECT_EQ(std::string(model_->rom_path), (moved / "Quest (Disc 2).cue").string());
-  EXPECT_EQ(std::string(model_->settings.disc_paths[0]), (moved / "Quest (Disc 1).cue").string());
+  builtin_picker_finish(lngtest::utf8(moved / "Quest (Disc 2).cue").c_str());
+  EXPECT_EQ(std::string(model_->settings.disc_paths[1]), lngtest::utf8(moved / "Quest (Disc 2).cue"));
+  EXPECT_EQ(std::string(model_->rom_path), lngtest::utf8(moved / "Quest (Disc 2).cue"));
+  EXPECT_EQ(std::string(model_->settings.disc_paths[0]), lngtest::utf8(moved / "Quest (Disc 1).cue"));
   EXPECT_EQ(model_->settings.disc_selected, 1);
 }
 

@@ -21,26 +21,53 @@ if [ ${#names[@]} -eq 0 ]; then
   done
 fi
 
-status=0
-for name in "${names[@]}"; do
-  target="$bin/fuzz_$name"
-  seeds="$root/tests/fuzz/corpus/$name"
-  work="$root/build/fuzz/findings/$name"
-  if [ ! -x "$target" ] || [ ! -d "$seeds" ]; then
-    echo "[fuzz] $name: no target or no seeds in tests/fuzz/corpus/$name" >&2
-    status=1
-    continue
-  fi
+# One target's run; its verdict goes to $work/verdict, its report to $work/report.
+run_one() {
+  local name="$1" target="$bin/fuzz_$1" seeds="$root/tests/fuzz/corpus/$1" work="$root/build/fuzz/findings/$1"
   mkdir -p "$work/corpus"
-  echo "[fuzz] $name: ${seconds}s"
+  rm -f "$work/verdict" "$work/report"
+  if [ ! -x "$target" ] || [ ! -d "$seeds" ]; then
+    echo "[fuzz] $name: no target or no seeds in tests/fuzz/corpus/$name" >"$work/report"
+    echo fail >"$work/verdict"
+    return
+  fi
   # -timeout: one input may take at most 10 s; -rss_limit_mb bounds memory.
   if ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
       "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/" "$work/corpus" "$seeds" >"$work/log" 2>&1; then
-    tail -n 1 "$work/log"
+    tail -n 1 "$work/log" >"$work/report"
+    echo ok >"$work/verdict"
   else
-    echo "[fuzz] $name FAILED; the input that fails is in $work/, the log in $work/log:" >&2
-    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$work/log" | head -n 20 >&2 || tail -n 30 "$work/log" >&2
+    {
+      echo "[fuzz] $name FAILED; the input that fails is in $work/, the log in $work/log:"
+      grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$work/log" | head -n 20 || tail -n 30 "$work/log"
+    } >"$work/report"
+    echo fail >"$work/verdict"
+  fi
+}
+
+# Each target is single-threaded: as many run at once as there are cores,
+# each for its full time, so the smoke takes a fraction of the sum.
+jobs_max="$(nproc)"
+running=0
+for name in "${names[@]}"; do
+  echo "[fuzz] $name: ${seconds}s"
+  run_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs_max" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for name in "${names[@]}"; do
+  work="$root/build/fuzz/findings/$name"
+  if [ "$(cat "$work/verdict" 2>/dev/null)" = ok ]; then
+    cat "$work/report"
+  else
+    cat "$work/report" >&2 2>/dev/null || echo "[fuzz] $name: no verdict" >&2
     status=1
   fi
 done

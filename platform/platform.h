@@ -81,6 +81,10 @@ std::string platform_env_get(const char* name);
 // Sets a variable for this process and the programs it starts; an empty value
 // removes it.
 bool platform_env_set(const char* name, const char* value);
+// Like platform_env_set, except that only null removes the variable: "" stays
+// an empty value where the system has such values (POSIX; Windows has none).
+// For tests of code that tells an empty variable from a missing one.
+bool platform_env_put(const char* name, const char* value);
 
 // The user's folder for files that can be made again (pictures made from the
 // user's ROM): $XDG_CACHE_HOME, else ~/.cache on Linux; LOCALAPPDATA on
@@ -162,6 +166,13 @@ int64_t platform_process_id(const PlatformProcess* process);
 // is given).
 int64_t platform_self_id();
 
+// Whether the process with system id `id` still runs; one that has ended and
+// only waits to be reaped counts as gone.
+bool platform_process_id_alive(int64_t id);
+// Ends the process with system id `id` at once (for cleaning up after a
+// failure). Ids that name no single process (0 and below, and 1) are refused.
+void platform_process_id_kill(int64_t id);
+
 // ---- How this system spells things ------------------------------------------
 // Texts the user reads and names the shell builds follow the system's own
 // conventions; these keep that choice inside this layer.
@@ -182,6 +193,12 @@ const char* platform_example_folder();
 std::string platform_error_label(int error);
 // True when `error` says the system ran out of handles or descriptors.
 bool platform_error_out_of_handles(int error);
+
+// ---- Links -------------------------------------------------------------------
+
+// Makes a symbolic link at `link` to `target` (UTF-8; a folder when `folder`).
+// False where the system, or the user's rights there, make none.
+bool platform_make_symlink(const std::string& target, const std::string& link, bool folder);
 
 // ---- C streams ---------------------------------------------------------------
 

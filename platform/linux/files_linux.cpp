@@ -241,3 +241,7 @@ std::FILE* linux_open_file(const std::string& path, const char* mode) {
   // "e": the descriptor is opened close-on-exec.
   return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 }
+
+bool platform_make_symlink(const std::string& target, const std::string& link, bool) {
+  return symlink(target.c_str(), link.c_str()) == 0;
+}

@@ -85,6 +85,11 @@ bool show_message_box(const std::string& title, const std::string& text) {
 
 }  // namespace
 
+bool platform_env_put(const char* name, const char* value) {
+  if (!name || !*name) return false;
+  return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
+}
+
 const PlatformDriver g_platform_native = {
     .exe_path = exe_path,
     .short_path = linux_short_path,

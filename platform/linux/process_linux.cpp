@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 extern char** environ;
 
@@ -395,3 +397,20 @@ void linux_process_close(PlatformProcess* process) {
 }
 
 int64_t linux_process_id(const PlatformProcess* process) { return process->pid; }
+
+// A zombie counts as gone: it has ended and only waits to be reaped.
+bool platform_process_id_alive(int64_t id) {
+  if (id <= 0 || kill(pid_t(id), 0) != 0) return false;
+  std::FILE* stat = std::fopen(("/proc/" + std::to_string(id) + "/stat").c_str(), "re");
+  if (!stat) return true;
+  char text[512];
+  const size_t n = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  text[n] = '\0';
+  const char* close = std::strrchr(text, ')');  // the name may hold anything, even ")"
+  return close == nullptr || close[1] == '\0' || close[2] != 'Z';
+}
+
+void platform_process_id_kill(int64_t id) {
+  if (id > 1) kill(pid_t(id), SIGKILL);  // never 0 or -1: kill() takes those as groups
+}

@@ -78,3 +78,17 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
   }
   return true;
 }
+
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+
+// Without administrator rights only Developer Mode allows links. Wine says
+// yes and makes none, so the link itself is looked for.
+bool platform_make_symlink(const std::string& target, const std::string& link, bool folder) {
+  const std::wstring wide_link = windows_widen(link);
+  const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+  if (!CreateSymbolicLinkW(wide_link.c_str(), windows_widen(target).c_str(), flags)) return false;
+  const DWORD attributes = GetFileAttributesW(wide_link.c_str());  // of the link, not its target
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}

@@ -90,6 +90,9 @@ int64_t self_id() { return GetCurrentProcessId(); }
 
 }  // namespace
 
+// Windows keeps no empty values: "" removes the variable, as null does.
+bool platform_env_put(const char* name, const char* value) { return env_set(name, value); }
+
 const PlatformDriver g_platform_native = {
     .exe_path = exe_path,
     .short_path = short_path,

@@ -313,3 +313,20 @@ void windows_process_close(PlatformProcess* process) {
 }
 
 int64_t windows_process_id(const PlatformProcess* process) { return process->pid; }
+
+bool platform_process_id_alive(int64_t id) {
+  if (id <= 0) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, DWORD(id));
+  if (!h) return false;
+  const bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return alive;
+}
+
+void platform_process_id_kill(int64_t id) {
+  if (id <= 1) return;
+  HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(id));
+  if (!h) return;
+  TerminateProcess(h, 1);
+  CloseHandle(h);
+}

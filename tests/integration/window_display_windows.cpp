@@ -1,6 +1,5 @@
 #include "window_display.h"
 
-#include <windows.h>
-
-// Every program of a session draws on its desktop; a service has none.
-bool lngtest_window_display_ready() { return GetDesktopWindow() != nullptr; }
+// Every session a test runs in has its desktop; under Wine it is the X server
+// that scripts/wine-xvfb-run.sh started and named in DISPLAY.
+bool lngtest_window_display_ready() { return true; }

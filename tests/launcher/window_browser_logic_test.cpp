@@ -3,6 +3,7 @@
 #include "launcher/launcher_file_browser.h"
 #include "launcher/launcher_files.h"
 #include "paths.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +162,8 @@ class BrowserListing : public ::testing::Test {
     for (const char* f : {"b.nds", "A.NDS", "c.txt", "ab.nds", "Zeta.nds", "_under.nds"}) lngtest::write_file(dir / f, "x");
     for (const char* d : {"zfolder", "Afolder", "mid"}) fs::create_directories(dir / d);
     // Links where the system makes them.
-    links = lngtest_symlink(dir / "missing-target", dir / "broken.nds", false) &&
-            lngtest_symlink(dir / "mid", dir / "link-to-mid", true);
+    links = platform_make_symlink(lngtest::utf8(dir / "missing-target"), lngtest::utf8(dir / "broken.nds"), false) &&
+            platform_make_symlink(lngtest::utf8(dir / "mid"), lngtest::utf8(dir / "link-to-mid"), true);
   }
   // The folder names in order, with the link to "mid" where there is one.
   std::vector<std::string> folders() const {

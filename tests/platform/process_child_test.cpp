@@ -1,7 +1,6 @@
 // Processes, pipes and jobs through a helper program of our own, so these
 // cases run the same on every system (the Windows build under Wine too).
 #include "platform/platform.h"
-#include "process_alive.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +54,10 @@ std::pair<std::string, int> run(const PlatformSpawn& s) {
 }
 
 bool gone_soon(int64_t pid) {
-  for (int i = 0; i < 3000 && lngtest_process_alive(pid); ++i) {
+  for (int i = 0; i < 3000 && platform_process_id_alive(pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return !lngtest_process_alive(pid);
+  return !platform_process_id_alive(pid);
 }
 
 int64_t wait_for_pid(const fs::path& pidfile) {
@@ -136,7 +135,7 @@ TEST(ChildProcess, KillingAJobEndsTheWholeTreeAndUnblocksTheReader) {
   PlatformProcess* p = platform_process_start(s, nullptr);
   ASSERT_NE(p, nullptr);
   int64_t grandchild = wait_for_pid(dir / "grandchild.pid");
-  ASSERT_TRUE(lngtest_process_alive(grandchild));
+  ASSERT_TRUE(platform_process_id_alive(grandchild));
 
   std::string rest;
   std::thread reader([&] { rest = read_all(p); });

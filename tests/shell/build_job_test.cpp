@@ -4,7 +4,6 @@
 
 #include "platform/platform.h"
 #include "platform/platform_driver.h"
-#include "process_alive.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +34,7 @@ fs::path build_tree_file(const char* relative) {
 using lngtest::ScopedEnv;
 
 // Gone, or a zombie nobody has reaped yet: either way it runs no more.
-bool process_gone(long pid) { return !lngtest_process_alive(pid); }
+bool process_gone(long pid) { return !platform_process_id_alive(pid); }
 
 bool gone_within(long pid, std::chrono::seconds limit) {
   auto deadline = Clock::now() + limit;
@@ -75,7 +74,7 @@ void force_end(velm::BuildJob& job) {
   job.cancel_run();
   if (stopped_within(job, std::chrono::seconds(10))) return;
   ADD_FAILURE() << "a cancel did not end the run";
-  for (long pid : logged_pids(job.snapshot().log)) lngtest_process_kill(pid);
+  for (long pid : logged_pids(job.snapshot().log)) platform_process_id_kill(pid);
   if (stopped_within(job, std::chrono::seconds(10))) return;
   std::fprintf(stderr, "the build job cannot be stopped; giving up\n");
   std::_Exit(1);
@@ -383,7 +382,7 @@ TEST_F(BuildJobTest, DestroyingARunningJobEndsTheTool) {
     while (!destroyed.load() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (destroyed.load()) return;
     rescued = true;
-    for (long pid : pids) lngtest_process_kill(pid);
+    for (long pid : pids) platform_process_id_kill(pid);
   });
   local.reset();
   destroyed = true;

@@ -1,6 +1,6 @@
 // Setting environment variables from a test, and the system's own rules for
-// the folders they name: the C library's calls and the rules differ by
-// system, so each system has its own small file.
+// the folders they name: the rules differ by system, so each system has its
+// own small file of them.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 // Sets `name` to `value` (UTF-8); null removes it, "" sets it empty where the
 // system keeps empty values (Windows removes it).
 void lngtest_set_env(const char* name, const char* value);
-// Reads `name` as UTF-8; false when it is not set.
+// Reads `name` as UTF-8; false when it is not set (or empty).
 bool lngtest_get_env(const char* name, std::string* value);
 
 // One setting of the environment and the user's cache folder it gives

@@ -1,22 +1,5 @@
 #include "env.h"
 
-#include <cstdlib>
-
-void lngtest_set_env(const char* name, const char* value) {
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
-bool lngtest_get_env(const char* name, std::string* value) {
-  const char* text = std::getenv(name);
-  if (!text) return false;
-  *value = text;
-  return true;
-}
-
 const char* lngtest_cache_variable() { return "XDG_CACHE_HOME"; }
 
 // The base-directory rules: XDG_CACHE_HOME when absolute, else ~/.cache.

@@ -1,14 +1,9 @@
 // Paths in each system's own grammar, for tests of code that reads typed
-// paths or lists folders: what only one system's rules allow lives in its file.
+// paths: what only one system's rules allow lives in its file.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-// A symbolic link at `link` to `target` (a folder when `folder`); false where
-// the system, or the user's rights there, make none.
-bool lngtest_symlink(const std::filesystem::path& target, const std::filesystem::path& link, bool folder);
 
 // A path typed while `folder` is shown with HOME at `home` (both absolute, in
 // the system's form), and the path this system reads it as.

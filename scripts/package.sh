@@ -19,8 +19,8 @@ what="${1:-all}"
 dist="${LNG_DIST_DIR:-$root/build/dist}"
 linux_build="${LNG_LINUX_BUILD:-$root/build/release}"
 windows_build="${LNG_WINDOWS_BUILD:-$root/build/windows}"
-version="$(sed -n 's/^const char kLauncherVersion\[\] = "\([^"]*\)";/\1/p' "$root/shell/startup.cpp")"
-[ -n "$version" ] || { echo "[package] cannot read the launcher version from shell/startup.cpp" >&2; exit 1; }
+version="$(sed -n 's/^const char kLauncherVersion\[\] = "\([^"]*\)";/\1/p' "$root/shell/app/startup.cpp")"
+[ -n "$version" ] || { echo "[package] cannot read the launcher version from shell/app/startup.cpp" >&2; exit 1; }
 
 die() { echo "[package] ERROR: $*" >&2; exit 1; }
 

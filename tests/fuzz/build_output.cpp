@@ -2,8 +2,8 @@
 // nothing but line ends, and the line protocol keeps the percentage within
 // 0..1 and never lets it fall back (except at "[done]" of the pack command,
 // which starts the build's own scale).
-#include "shell/build_progress.h"
-#include "shell/larkbuild.h"
+#include "shell/setup/build_progress.h"
+#include "shell/setup/larkbuild.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The debug script (LNG_SCRIPT): any text splits into at most 64 commands,
 // none empty, none starting with a blank, none holding a separator, and
 // every command parses without side effects.
-#include "launcher/launcher_debug_internal.h"
+#include "launcher/ui/debug/launcher_debug_internal.h"
 
 #include <cstddef>
 #include <cstdint>

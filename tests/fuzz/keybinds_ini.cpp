@@ -1,7 +1,7 @@
 // keybinds.ini: any bytes read; what is read writes out and reads back as the
 // same codes, and any codes at all write out as a file that reads back as
 // those codes or as unbound, never as another control.
-#include "shell/controls.h"
+#include "shell/app/controls.h"
 
 #include <cstddef>
 #include <cstdint>

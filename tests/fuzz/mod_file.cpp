@@ -1,8 +1,8 @@
 // Mod files: any text parses; no choice is named like the switch words; and a
 // mod's state survives settings.toml: stored, loaded again and stored again,
 // it is the same, whatever the saved value was before.
-#include "shell/game_options.h"
-#include "shell/mod_file.h"
+#include "shell/app/game_options.h"
+#include "shell/app/mod_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Pictures from outside: any bytes decode to nothing or to a whole RGBA
 // buffer of the size reported, read to the last byte here so the sanitizer
 // sees any short allocation.
-#include "launcher/launcher_image_decode.h"
+#include "launcher/host/launcher_image_decode.h"
 
 #include <cstddef>
 #include <cstdint>

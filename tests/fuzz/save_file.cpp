@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/branding.h"
-#include "shell/save_summary.h"
+#include "shell/app/branding.h"
+#include "shell/saves/save_summary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velm::SaveSummary s = velm::summarize_save(data, size);

@@ -1,7 +1,7 @@
 // settings.toml: any bytes load; setting one key changes only that key's line
 // (or adds the key's lines), every other line stays byte for byte, and the
 // value reads back as it was set.
-#include "shell/settings_file.h"
+#include "shell/app/settings_file.h"
 
 #include <cstddef>
 #include <cstdint>

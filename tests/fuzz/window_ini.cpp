@@ -1,7 +1,7 @@
 // launcher-window.ini: any bytes give either the default size or two sides
 // within 200..16384, and a size that is written reads back the same.
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_window_size.h"
+#include "launcher/host/launcher_ng_capi.h"
+#include "launcher/host/launcher_window_size.h"
 
 #include <unistd.h>
 

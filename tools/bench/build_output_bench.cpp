@@ -10,7 +10,7 @@
 //
 // Figures only; nothing here fails on time.
 #include "platform/platform.h"
-#include "shell/build_job.h"
+#include "shell/setup/build_job.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 // memory growth; then a start-up with the remembered digest of a verified ROM.
 //
 // usage: rom_verify_bench [MiB=512]
-#include "launcher/launcher_model.h"
+#include "launcher/model/launcher_model.h"
 #include "platform/platform.h"
 #include "util/digest_file.h"
 

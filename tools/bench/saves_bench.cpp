@@ -5,7 +5,7 @@
 // fwrite and fsync.
 //
 // usage: saves_bench [backups=100] [rounds=20]
-#include "shell/saves.h"
+#include "shell/saves/saves.h"
 #include "tools/make_test_save/save_maker.h"
 
 #include <fcntl.h>

@@ -3,14 +3,14 @@
 
 #include <SDL3/SDL_scancode.h>
 
-#include "launcher/gb_binds.h"
-#include "launcher/genesis_binds.h"
-#include "launcher/n64_binds.h"
-#include "launcher/n64_pad_binds.h"
-#include "launcher/nes_binds.h"
-#include "launcher/psx_binds.h"
-#include "launcher/psx_pad_binds.h"
-#include "launcher/snes_pad_binds.h"
+#include "launcher/input/consoles/gb_binds.h"
+#include "launcher/input/consoles/genesis_binds.h"
+#include "launcher/input/consoles/n64_binds.h"
+#include "launcher/input/consoles/n64_pad_binds.h"
+#include "launcher/input/consoles/nes_binds.h"
+#include "launcher/input/consoles/psx_binds.h"
+#include "launcher/input/consoles/psx_pad_binds.h"
+#include "launcher/input/consoles/snes_pad_binds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and the jobs' progress and results through the real window.
 #pragma once
 
-#include "launcher/launcher_ng_capi.h"
+#include "launcher/host/launcher_ng_capi.h"
 
 #include <string>
 

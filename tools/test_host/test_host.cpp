@@ -18,7 +18,7 @@
 // makes the configuration require a BIOS of that name. --discs, --prep,
 // --toolchain and --password give a disc set, preparation jobs, a toolchain
 // state and a game password (test_content_hooks.h).
-#include "launcher/launcher_ng_capi.h"
+#include "launcher/host/launcher_ng_capi.h"
 #include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_content_hooks.h"
 #include "tools/test_host/test_mod_provider.h"

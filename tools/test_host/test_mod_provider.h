@@ -2,7 +2,7 @@
 // so tests can watch the "Preparing your game..." dialog and its outcome.
 #pragma once
 
-#include "launcher/launcher_ng_capi.h"
+#include "launcher/host/launcher_ng_capi.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // between a.sav (imported) and b.sav (restored as a backup), through the
 // Saves page's own operations, until it is killed. It prints a line after
 // each replace so the crash-safety test can kill it at chosen phases.
-#include "shell/saves.h"
+#include "shell/saves/saves.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "saves_support.h"
-#include "shell/save_summary.h"
+#include "shell/saves/save_summary.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // as main does), with a fixed clock.
 #include "saves_support.h"
 #include "platform/platform_driver.h"
-#include "shell/saves.h"
+#include "shell/saves/saves.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

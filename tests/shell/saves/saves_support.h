@@ -2,7 +2,7 @@
 // clock, local times in a zone with daylight saving, a working folder.
 #pragma once
 
-#include "shell/time_text.h"
+#include "shell/saves/time_text.h"
 #include "test_support.h"
 #include "tools/make_test_save/save_maker.h"
 

@@ -1,5 +1,5 @@
 #include "saves_support.h"
-#include "shell/time_text.h"
+#include "shell/saves/time_text.h"
 
 namespace {
 

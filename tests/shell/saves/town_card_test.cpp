@@ -1,6 +1,6 @@
 #include "saves_support.h"
-#include "shell/save_summary.h"
-#include "shell/town_card.h"
+#include "shell/saves/save_summary.h"
+#include "shell/saves/town_card.h"
 
 #include "platform/platform.h"
 

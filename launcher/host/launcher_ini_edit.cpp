@@ -1,0 +1,195 @@
+// Line-preserving INI edits, written once and atomically.
+#include "launcher/host/launcher_ini_edit.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (is_blank(s[b]) || s[b] == '\r')) ++b;
+  while (e > b && (is_blank(s[e - 1]) || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// The name of a "[name]" line, or false when the line is no section header.
+bool section_name(const std::string& line, std::string* name) {
+  std::string t = trim(line);
+  if (t.empty() || t[0] != '[') return false;
+  size_t close = t.find(']');
+  *name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  return true;
+}
+
+// Whether `line` is `key`, blanks and "=" (after a leading "#" when `commented`).
+bool is_key_line(const std::string& line, const std::string& key, bool commented) {
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (commented) {
+    if (i >= line.size() || line[i] != '#') return false;
+    ++i;
+    while (i < line.size() && is_blank(line[i])) ++i;
+  }
+  if (line.size() - i < key.size() || !launcher_ini_equal(line.substr(i, key.size()), key)) return false;
+  i += key.size();
+  while (i < line.size() && is_blank(line[i])) ++i;
+  return i < line.size() && line[i] == '=';
+}
+
+}  // namespace
+
+LauncherWholeFile launcher_read_whole_file(const std::string& path, std::string* out, std::string* error) {
+  out->clear();
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    if (errno == ENOENT) return LauncherWholeFile::kMissing;
+    if (error) *error = platform_error_text(errno);
+    return LauncherWholeFile::kUnreadable;
+  }
+  char buf[16384];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  int err = errno;
+  std::fclose(f);
+  if (failed) {
+    if (error) *error = platform_error_text(err ? err : EIO);
+    out->clear();
+    return LauncherWholeFile::kUnreadable;
+  }
+  return LauncherWholeFile::kLoaded;
+}
+
+std::vector<std::string> launcher_split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string::npos ? text.size() : lf;
+    size_t stop = (lf != std::string::npos && end > start && text[end - 1] == '\r') ? end - 1 : end;
+    lines.push_back(text.substr(start, stop - start));
+    start = lf == std::string::npos ? text.size() : lf + 1;
+  }
+  return lines;
+}
+
+std::string launcher_ini_clean(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = ' ';
+  }
+  return out;
+}
+
+bool launcher_ini_equal(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool LauncherIniEdit::load(const std::string& path, std::string* error) {
+  path_ = path;
+  lines_.clear();
+  changed_ = false;
+  std::string text;
+  LauncherWholeFile r = launcher_read_whole_file(path, &text, error);
+  readable_ = r != LauncherWholeFile::kUnreadable;
+  existed_ = r != LauncherWholeFile::kMissing;
+  if (r == LauncherWholeFile::kLoaded) lines_ = launcher_split_lines(text);
+  return readable_;
+}
+
+void LauncherIniEdit::start_with(const std::vector<std::string>& lines) {
+  if (existed_ || !lines_.empty()) return;
+  lines_ = lines;
+  changed_ = true;
+}
+
+void LauncherIniEdit::set(const std::string& section, const std::string& key, const std::string& value,
+                          const char* separator) {
+  const std::string line = launcher_ini_clean(key) + separator + launcher_ini_clean(value);
+  std::string name;
+  if (section.empty()) {
+    size_t end = 0;
+    while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
+    replace_or_insert(0, end, trim(key), line);
+    return;
+  }
+  size_t header = lines_.size();
+  for (size_t i = 0; i < lines_.size() && header == lines_.size(); ++i) {
+    if (section_name(lines_[i], &name) && launcher_ini_equal(name, section)) header = i;
+  }
+  if (header == lines_.size()) {
+    if (!lines_.empty() && !lines_.back().empty()) lines_.push_back("");
+    lines_.push_back("[" + launcher_ini_clean(section) + "]");
+    lines_.push_back(line);
+    changed_ = true;
+    return;
+  }
+  const size_t begin = header + 1;
+  size_t end = begin;
+  while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
+  replace_or_insert(begin, end, trim(key), line);
+}
+
+void LauncherIniEdit::replace_or_insert(size_t begin, size_t end, const std::string& key, const std::string& line) {
+  for (bool commented : {false, true}) {
+    for (size_t i = begin; i < end; ++i) {
+      if (is_key_line(lines_[i], key, commented)) {
+        if (lines_[i] != line) changed_ = true;
+        lines_[i] = line;
+        return;
+      }
+    }
+  }
+  size_t at = begin;
+  for (size_t i = begin; i < end; ++i) {
+    if (!trim(lines_[i]).empty()) at = i + 1;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+  changed_ = true;
+}
+
+bool LauncherIniEdit::save(std::string* error) const {
+  if (!readable_) {
+    if (error) *error = "the file could not be read, so it is left as it is";
+    return false;
+  }
+  if (!changed_) return true;
+  std::string text;
+  for (const std::string& l : lines_) text += l + "\n";
+  int err = 0;
+  if (!platform_write_file_atomic(path_, text.data(), text.size(), &err)) {
+    if (error) *error = platform_error_text(err);
+    return false;
+  }
+  return true;
+}
+
+bool launcher_ini_write_key(const char* path, const char* section, const char* key, const char* value) {
+  if (!path || !*path || !section || !key) return false;
+  try {
+    LauncherIniEdit edit;
+    std::string error;
+    if (edit.load(path, &error)) {
+      edit.set(section, key, value ? value : "");
+      if (edit.save(&error)) return true;
+    }
+    std::fprintf(stderr, "[launcher] cannot update %s: %s\n", path, error.c_str());
+  } catch (...) {
+    std::fprintf(stderr, "[launcher] cannot update %s: out of memory\n", path);
+  }
+  return false;
+}

@@ -1,0 +1,128 @@
+// Shared reading and writing of the per-console controls files.
+#include "launcher/input/consoles/console_binds_file.h"
+
+#include <SDL3/SDL_keyboard.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/host/launcher_ini_edit.h"
+
+namespace console_binds {
+
+int State::inputs() const {
+  if (!table || table->input_count < 0) return 0;
+  return table->input_count > VK_BIND_MAX_INPUTS ? VK_BIND_MAX_INPUTS : table->input_count;
+}
+
+int State::players() const {
+  if (!table || table->players < 1) return 1;
+  return table->players > VK_BIND_MAX_PLAYERS ? VK_BIND_MAX_PLAYERS : table->players;
+}
+
+int State::input_index(const std::string& name) const {
+  for (int i = 0; i < inputs(); ++i) {
+    if (table->inputs && table->inputs[i] && launcher_ini_equal(name, table->inputs[i])) return i;
+  }
+  return -1;
+}
+
+const char* State::input_name(int input) const {
+  return table && table->inputs && table->inputs[input] ? table->inputs[input] : "";
+}
+
+bool State::valid(int player, int input) const {
+  return player >= 0 && player < players() && input >= 0 && input < inputs();
+}
+
+void State::reset_keys(int player) {
+  if (player < 0 || player >= VK_BIND_MAX_PLAYERS) return;
+  for (int i = 0; i < VK_BIND_MAX_INPUTS; ++i) {
+    for (int s = 0; s < 2; ++s) {
+      keys[player][i][s] = (i < inputs() && table->key_defaults) ? table->key_defaults[i * 2 + s] : 0;
+    }
+  }
+}
+
+void State::reset_all() {
+  for (int p = 0; p < VK_BIND_MAX_PLAYERS; ++p) {
+    reset_keys(p);
+    for (VkPadInput& pad : pads[p]) pad = VkPadInput{VK_BIND_PAD_NONE, 0, '+'};
+  }
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+bool read(State& state, const std::string& path, const char* tag, const Visit& visit) {
+  state.path = path;
+  state.readable = true;
+  std::string text, error;
+  LauncherWholeFile r = launcher_read_whole_file(path, &text, &error);
+  if (r == LauncherWholeFile::kUnreadable) {
+    state.readable = false;
+    std::fprintf(stderr, "[%s] cannot read %s: %s; it is left as it is\n", tag, path.c_str(), error.c_str());
+  }
+  if (r != LauncherWholeFile::kLoaded) return false;
+  std::string section;
+  for (const std::string& raw : launcher_split_lines(text)) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '[') {
+      size_t close = line.find(']');
+      section = close == std::string::npos ? std::string() : trim(line.substr(1, close - 1));
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) visit(section, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+  }
+  return true;
+}
+
+void write(State& state, const std::vector<Line>& lines, const char* separator, const char* tag) {
+  if (!state.readable) return;
+  LauncherIniEdit edit;
+  std::string error;
+  if (!edit.load(state.path, &error)) {
+    std::fprintf(stderr, "[%s] cannot read %s: %s; it is left as it is\n", tag, state.path.c_str(), error.c_str());
+    return;
+  }
+  if (state.table && state.table->header) edit.start_with(launcher_split_lines(state.table->header));
+  for (const Line& l : lines) edit.set(l.section, l.key, l.value, separator);
+  if (!edit.save(&error)) std::fprintf(stderr, "[%s] cannot write %s: %s\n", tag, state.path.c_str(), error.c_str());
+}
+
+int32_t key_code(const std::string& name) {
+  std::string n = trim(name);
+  if (n.empty() || launcher_ini_equal(n, "none")) return 0;
+  SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+  if (sc != SDL_SCANCODE_UNKNOWN) return sc;
+  static const struct {
+    const char* alias;
+    int32_t code;
+  } kAliases[] = {{"enter", 40},  {"return", 40}, {"tab", 43},       {"space", 44},  {"lshift", 225},
+                  {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},    {"backslash", 49}, {"escape", 41},
+                  {"esc", 41},     {"backspace", 42}};
+  std::string l = lower(n.substr(0, 31));
+  for (const auto& a : kAliases) {
+    if (l == a.alias) return a.code;
+  }
+  return 0;
+}
+
+std::string key_name(int32_t code) {
+  if (code <= 0 || code >= SDL_SCANCODE_COUNT) return "None";
+  const char* n = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+  return n && *n ? n : "None";
+}
+
+}  // namespace console_binds

@@ -1,0 +1,376 @@
+// ROM patches, memory cards, cartridge saves and the MSU-1 patch on the model.
+// Every file written here is a new file or an atomic replace; the user's ROM
+// and patch files are only read.
+#include "launcher/model/launcher_model_content.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "launcher/host/launcher_ini_edit.h"
+#include "launcher/model/launcher_model_internal.h"
+#include "launcher/host/launcher_text.h"
+#include "platform/platform.h"
+#include "util/crc32.h"
+#include "util/ips_patch.h"
+#include "util/memcard_format.h"
+#include "util/sha1.h"
+
+namespace {
+
+void set_patch_message(LauncherModel* m, const char* text) {
+  launcher_copy_text(m->content.patch_message, sizeof m->content.patch_message, text);
+}
+
+void set_content_message(LauncherModel* m, const char* text) {
+  launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
+}
+
+bool read_file(const std::string& path, std::string* out) {
+  std::string error;
+  return launcher_read_whole_file(path, out, &error) == LauncherWholeFile::kLoaded;
+}
+
+std::string sha1_text(const std::string& bytes) {
+  uint8_t digest[20];
+  char hex[41];
+  vesperkit_sha1_compute(bytes.data(), bytes.size(), digest);
+  vesperkit_sha1_hex(digest, hex);
+  return hex;
+}
+
+// The extension of the file-name part (from its last dot), when shorter than 13.
+std::string rom_extension(const std::string& path, const char* fallback) {
+  size_t sep = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return fallback;
+  std::string ext = path.substr(dot);
+  return ext.size() < 13 ? ext : fallback;
+}
+
+bool write_atomic(const std::string& path, const std::string& bytes, std::string* error) {
+  int err = 0;
+  if (platform_write_file_atomic(path, bytes.data(), bytes.size(), &err)) return true;
+  if (error) *error = platform_error_text(err);
+  return false;
+}
+
+void clear_patch_result(LauncherModel* m) {
+  m->patched_rom_path[0] = '\0';
+  m->content.patched_sha1[0] = '\0';
+}
+
+// Steps 2 to 9 of preparing the patched ROM; the reason on failure.
+bool build_patched_rom(LauncherModel* m, const char** reason) {
+  if (!launcher_model_rom_verified(m) || !m->rom_sha1_hex[0]) {
+    *reason = "The source ROM must verify before applying a patch.";
+    return false;
+  }
+  const char* cache = m->content.patch_cache_dir;
+  if (!m->settings.rom_patch_path[0] || !cache || !*cache) {
+    *reason = "Patch file or cache directory is unavailable.";
+    return false;
+  }
+  std::string rom, patch;
+  if (!read_file(m->rom_path, &rom) || !read_file(m->settings.rom_patch_path, &patch)) {
+    *reason = "Could not read the source ROM or patch file.";
+    return false;
+  }
+  uint8_t* out = nullptr;
+  size_t out_len = 0;
+  if (!rom_patch_apply(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(),
+                       reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &out_len)) {
+    *reason = "Patch rejected: wrong source, invalid data, or checksum failure.";
+    return false;
+  }
+  std::string result(reinterpret_cast<const char*>(out), out_len);
+  std::free(out);
+  std::string result_sha1 = sha1_text(result);
+  const char* expected = m->content.patched_rom_sha1;
+  if (expected && *expected && result_sha1 != expected) {
+    *reason = "This executable was built for a different patch release.";
+    return false;
+  }
+  std::snprintf(m->content.patched_crc32, sizeof m->content.patched_crc32, "%08x",
+                vesperkit_crc32_compute(result.data(), result.size()));
+  std::string dir = cache;
+  std::string name = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/") + m->rom_sha1_hex + "-" +
+                     sha1_text(patch) + rom_extension(m->rom_path, ".rom");
+  if (name.size() >= sizeof m->patched_rom_path) {
+    *reason = "The patched-ROM cache path is too long.";
+    return false;
+  }
+  if (!write_atomic(name, result, nullptr)) {
+    *reason = "Could not write the patched-ROM cache.";
+    return false;
+  }
+  launcher_copy_text(m->patched_rom_path, sizeof m->patched_rom_path, name.c_str());
+  launcher_copy_text(m->content.patched_sha1, sizeof m->content.patched_sha1, result_sha1.c_str());
+  // Only a format with its own checksums, or a configured digest, verifies the result.
+  bool verified = rom_patch_format_checksummed(ips_detect_format(reinterpret_cast<const uint8_t*>(patch.data()),
+                                                                 patch.size())) ||
+                  (expected && *expected);
+  *reason = verified ? "Patch prepared and checksum-verified." : "Patch prepared.";
+  return true;
+}
+
+bool card_slot_ok(const LauncherModel* m, int slot) {
+  return launcher_model_memcard_available(m) && (slot == 0 || slot == 1);
+}
+
+bool sram_available(const LauncherModel* m) { return m && m->profile && m->profile->save_kind == 1; }
+
+}  // namespace
+
+extern "C" {
+
+// ---- ROM patches ------------------------------------------------------------
+
+void launcher_model_set_rom_patch(LauncherModel* m, const char* path) {
+  if (!m || !m->offer_rom_patch) return;
+  launcher_copy_text(m->settings.rom_patch_path, sizeof m->settings.rom_patch_path, path);
+  m->settings.rom_patch_enabled = m->settings.rom_patch_path[0] != '\0';
+  clear_patch_result(m);
+  set_patch_message(m, "");
+}
+
+void launcher_model_clear_rom_patch(LauncherModel* m) {
+  if (!m) return;
+  m->settings.rom_patch_enabled = 0;
+  m->settings.rom_patch_path[0] = '\0';
+  m->content.patch_prepared_for[0] = '\0';
+  m->content.patched_crc32[0] = '\0';
+  clear_patch_result(m);
+  set_patch_message(m, "");
+}
+
+void launcher_model_toggle_rom_patch(LauncherModel* m) {
+  if (!m || !m->offer_rom_patch) return;
+  if (!m->settings.rom_patch_path[0]) {
+    m->settings.rom_patch_enabled = 0;
+    set_patch_message(m, "Select a patch file first.");
+    return;
+  }
+  m->settings.rom_patch_enabled = !m->settings.rom_patch_enabled;
+  clear_patch_result(m);
+}
+
+int launcher_model_prepare_rom_patch(LauncherModel* m) {
+  if (!m) return 1;
+  if (!m->offer_rom_patch || !m->settings.rom_patch_enabled) {
+    clear_patch_result(m);
+    launcher_copy_text(m->content.patch_prepared_for, sizeof m->content.patch_prepared_for, m->rom_path);
+    m->content.patched_crc32[0] = '\0';
+    set_patch_message(m, "");
+    return 1;
+  }
+  clear_patch_result(m);
+  const char* message = nullptr;
+  bool ok = false;
+  try {
+    ok = build_patched_rom(m, &message);
+  } catch (...) {
+    message = "Could not read the source ROM or patch file.";  // out of memory for the images
+  }
+  set_patch_message(m, message);
+  if (!ok) return 0;
+  launcher_copy_text(m->content.patch_prepared_for, sizeof m->content.patch_prepared_for, m->rom_path);
+  return 1;
+}
+
+// ---- Memory cards -------------------------------------------------------------
+
+int launcher_model_memcard_available(const LauncherModel* m) {
+  return m && m->profile && m->profile->save_kind == 2 ? 1 : 0;
+}
+
+int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot) {
+  if (!card_slot_ok(m, slot) || !m->settings.memcard_path[slot][0]) return -1;
+  std::string card;
+  try {
+    if (!read_file(m->settings.memcard_path[slot], &card)) return -1;
+  } catch (...) {
+    return -1;
+  }
+  return vesperkit_memcard_blocks_used(reinterpret_cast<const uint8_t*>(card.data()), card.size());
+}
+
+void launcher_model_set_memcard_path(LauncherModel* m, int slot, const char* path) {
+  if (!card_slot_ok(m, slot)) return;
+  launcher_copy_text(m->settings.memcard_path[slot], sizeof m->settings.memcard_path[slot], path);
+  m->settings.memcard_enabled[slot] = m->settings.memcard_path[slot][0] != '\0';
+}
+
+void launcher_model_toggle_memcard(LauncherModel* m, int slot) {
+  if (!card_slot_ok(m, slot)) return;
+  m->settings.memcard_enabled[slot] = !m->settings.memcard_enabled[slot];
+}
+
+int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
+  if (!card_slot_ok(m, slot) || !path || !*path) return 0;
+  // A new card never replaces a file: formatting an existing card would erase its saves.
+  std::string existing, error;
+  try {
+    if (launcher_read_whole_file(path, &existing, &error) != LauncherWholeFile::kMissing) {
+      set_content_message(m, "That file already exists; choose a new name for the card.");
+      return 0;
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (launcher_model_has_control_chars(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
+    set_content_message(m, "That file's path cannot be used; move or rename it.");
+    return 0;
+  }
+  if (vesperkit_memcard_format_file(path) != 0) {
+    set_content_message(m, "Could not write the memory card.");
+    return 0;
+  }
+  launcher_model_set_memcard_path(m, slot, path);
+  set_content_message(m, "New memory card created.");
+  return 1;
+}
+
+// ---- Cartridge saves -------------------------------------------------------------
+
+int launcher_model_import_sram(LauncherModel* m, const char* save_path, const char* from) {
+  if (!sram_available(m) || !save_path || !*save_path || !from || !*from) return 0;
+  try {
+    std::string incoming, old, error;
+    if (!read_file(from, &incoming)) {
+      set_content_message(m, "Could not read the chosen save.");
+      return 0;
+    }
+    LauncherWholeFile had = launcher_read_whole_file(save_path, &old, &error);
+    if (had == LauncherWholeFile::kUnreadable) {
+      set_content_message(m, "The current save could not be read; nothing was changed.");
+      return 0;
+    }
+    if (had == LauncherWholeFile::kLoaded && !write_atomic(std::string(save_path) + ".bak", old, &error)) {
+      set_content_message(m, "Could not keep a backup of the current save; nothing was changed.");
+      return 0;
+    }
+    if (!write_atomic(save_path, incoming, &error)) {
+      set_content_message(m, "Could not write the save.");
+      return 0;
+    }
+  } catch (...) {
+    set_content_message(m, "Could not read the chosen save.");
+    return 0;
+  }
+  set_content_message(m, "Save imported; the old one was kept as .bak.");
+  return 1;
+}
+
+int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
+  if (!sram_available(m) || !save_path || !*save_path) return 0;
+  try {
+    std::string old, error;
+    LauncherWholeFile had = launcher_read_whole_file(save_path, &old, &error);
+    if (had == LauncherWholeFile::kMissing) return 1;
+    if (had == LauncherWholeFile::kUnreadable || !write_atomic(std::string(save_path) + ".bak", old, &error)) {
+      set_content_message(m, "Could not keep a backup of the save; nothing was changed.");
+      return 0;
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (std::remove(save_path) != 0) {
+    set_content_message(m, "Could not remove the save.");
+    return 0;
+  }
+  set_content_message(m, "Save cleared; it was kept as .bak.");
+  return 1;
+}
+
+// ---- MSU-1 ------------------------------------------------------------------------
+
+// The switch and folder themselves are display settings (launcher_model_display.cpp).
+
+namespace {
+
+// The ROM's path with ".msu1" before its extension.
+std::string msu1_target(const std::string& rom) {
+  const std::string ext = rom_extension(rom, "");
+  return rom.substr(0, rom.size() - ext.size()) + ".msu1" + ext;
+}
+
+bool is_msu1_copy(const std::string& rom) {
+  const std::string ext = rom_extension(rom, "");
+  const std::string stem = rom.substr(0, rom.size() - ext.size());
+  return stem.size() >= 5 && stem.compare(stem.size() - 5, 5, ".msu1") == 0;
+}
+
+// Whether anything is at `path`; a path that cannot be looked at counts as
+// taken, so the offer never stands over a file it could not see.
+bool path_taken(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+  if (ec) return ec != std::errc::no_such_file_or_directory;
+  return st.type() != std::filesystem::file_type::not_found;
+}
+
+int msu1_failed(LauncherModel* m, const char* why) {
+  std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", why);
+  set_content_message(m, "The MSU-1 patch could not be applied; the ROM was not changed.");
+  return 0;
+}
+
+}  // namespace
+
+const char* launcher_model_msu1_patched_path(const LauncherModel* m) {
+  static char s_path[512];
+  s_path[0] = '\0';
+  if (m == nullptr || !m->has_rom || !m->rom_path[0]) return s_path;
+  try {
+    launcher_copy_text(s_path, sizeof s_path, msu1_target(m->rom_path).c_str());
+  } catch (...) {
+    s_path[0] = '\0';
+  }
+  return s_path;
+}
+
+int launcher_model_msu1_patch_offered(const LauncherModel* m) {
+  if (m == nullptr || !m->offer_msu1 || !m->settings.msu1_enabled || !m->has_rom) return 0;
+  if (m->content.msu1_patch_skipped || !launcher_model_regular_file(m->rom_path)) return 0;
+  try {
+    if (is_msu1_copy(m->rom_path)) return 0;
+    const std::string target = msu1_target(m->rom_path);
+    // A copy that is too long to name, or one that exists, is not offered again.
+    return target.size() < 512 && !path_taken(target) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
+  if (!m || !m->offer_msu1 || !m->rom_path[0] || !patch_path || !*patch_path) return 0;
+  try {
+    std::string rom, patch, error;
+    if (!read_file(m->rom_path, &rom) || !read_file(patch_path, &patch))
+      return msu1_failed(m, "cannot read the ROM or the patch");
+    uint8_t* out = nullptr;
+    size_t len = 0;
+    if (!rom_patch_apply(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(),
+                         reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &len))
+      return msu1_failed(m, patch_path);
+    std::string result(reinterpret_cast<const char*>(out), len);
+    std::free(out);
+    const std::string target = msu1_target(m->rom_path);
+    if (!write_atomic(target, result, &error)) {
+      std::fprintf(stderr, "launcher: cannot write %s\n", target.c_str());
+      set_content_message(m, "The MSU-1 patched ROM could not be written.");
+      return 0;
+    }
+    std::fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target.c_str());
+  } catch (...) {
+    return msu1_failed(m, "out of memory");
+  }
+  set_content_message(m, "MSU-1 patched ROM written beside the ROM.");
+  return 1;
+}
+
+}  // extern "C"

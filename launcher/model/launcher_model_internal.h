@@ -1,0 +1,60 @@
+/* Helpers shared by the launcher_model_*.cpp files, and the seams the tests
+ * use. Not part of the framework's interface. */
+#ifndef LAUNCHER_MODEL_INTERNAL_H
+#define LAUNCHER_MODEL_INTERNAL_H
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/host/launcher_text.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ROM files are hashed through one buffer of this size, whatever their size. */
+#define LAUNCHER_MODEL_ROM_CHUNK (1u << 20)
+
+/* Whole-text comparison ignoring ASCII letter case; null equals only null. */
+bool launcher_model_text_equal_nocase(const char* a, const char* b);
+
+/* The part of path after its last slash or backslash (the whole path when it
+ * has neither); empty for null. */
+const char* launcher_model_file_part(const char* path);
+
+/* The running executable's folder without a trailing separator, or empty
+ * when unknown. */
+const char* launcher_model_exe_dir(void);
+
+/* Makes launcher_model_exe_dir answer dir instead of asking SDL; null goes
+ * back to SDL. Lets tests keep sidecars out of the build folder. */
+void launcher_model_set_exe_dir_override(const char* dir);
+
+/* The first line of the first readable sidecar named `name` (current folder
+ * or as given, then the executable's folder) that names a readable file.
+ * Returns false when there is none. */
+bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size);
+
+/* Whether path names a regular file that opens for reading. Never blocks: a
+ * FIFO, a device or a folder is not one. */
+bool launcher_model_regular_file(const char* path);
+
+/* Whether the text holds a control character (below 32, or 127). */
+bool launcher_model_has_control_chars(const char* text);
+
+/* Writes the chosen ROM into the sidecar when the commit rules allow it. */
+void launcher_model_persist_rom(const LauncherModel* model);
+/* Writes the selected disc into the sidecar (disc games, when setup ends). */
+void launcher_model_persist_disc(const LauncherModel* model);
+
+/* Content of other consoles at init: the configuration's tables and hooks,
+ * the disc paths the settings lack, the selected disc's verdict. */
+void launcher_model_take_content(LauncherModel* model, const RecompLauncherCConfig* config);
+void launcher_model_seed_discs(LauncherModel* model, const RecompLauncherCConfig* config);
+void launcher_model_refresh_disc_verdict(LauncherModel* model);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

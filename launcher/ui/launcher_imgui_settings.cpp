@@ -1,0 +1,561 @@
+// The settings page: the display and audio panels in one or two columns, and
+// the other panels a profile lists there. Every control calls one model
+// operation when its value changes; nothing here writes a file.
+//
+// Index:
+//   row helpers
+//   display panel
+//   audio panel
+//   page layout
+#include "launcher/ui/debug/launcher_item_hooks.h"
+#include "launcher/ui/launcher_files.h"
+#include "launcher/ui/launcher_i18n.h"
+#include "launcher/ui/launcher_imgui_internal.h"
+#include "launcher/ui/launcher_imgui_panels.h"
+#include "launcher/ui/launcher_imgui_settings.h"
+#include "launcher/ui/launcher_imgui_theme.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model_content.h"
+#include "launcher/model/launcher_model_display.h"
+
+#include "imgui.h"
+
+#include <SDL3/SDL_misc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+const char* tr(const char* text) { return launcher_i18n_text(text); }
+
+struct Choice {
+  int value;
+  const char* label;
+};
+
+const Choice kScaleChoices[] = {{1, "1x"}, {2, "2x"}, {3, "3x"}, {4, "4x"}, {5, "5x"}, {6, "6x"}};
+const Choice kFullscreenChoices[] = {{0, "Off"}, {1, "Borderless"}, {2, "Exclusive"}};
+const Choice kRunAheadChoices[] = {{0, "Off"}, {1, "1 frame"}, {2, "2 frames"}, {3, "3 frames"}, {4, "4 frames"}};
+const Choice kVsyncChoices[] = {{2, "Off"}, {1, "On"}, {3, "Adaptive"}};
+
+constexpr float kComboW = 150.0f;
+constexpr float kCycleW = 150.0f;
+constexpr float kWideCycleW = 180.0f;
+constexpr float kScreenModelW = 220.0f;
+constexpr float kButtonH = 30.0f;
+constexpr float kFixedCardH = 240.0f;
+
+bool s_two_columns = false;
+
+// ---- row helpers --------------------------------------------------------------------
+
+// The row's label on the left; the cursor then sits where a control of
+// `control_w` ends at the right edge.
+void row_label(const char* label, float control_w) {
+  const float pad = g_th != nullptr ? g_th->pad_md : 12.0f;
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
+  ImGui::TextUnformatted(label);
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  const float x = ImGui::GetCursorPosX();
+  const float remaining = ImGui::GetContentRegionAvail().x;
+  ImGui::SetCursorPosX(x + std::max(pad, remaining - control_w));
+}
+
+const char* choice_label(const Choice* choices, int count, int value) {
+  for (int i = 0; i < count; ++i)
+    if (choices[i].value == value) return choices[i].label;
+  return "";
+}
+
+// A combo of choices; returns true and the picked value when one was chosen.
+template <size_t N>
+bool choice_combo(const char* id, const Choice (&choices)[N], const char* current, int value, int* picked) {
+  bool changed = false;
+  ImGui::SetNextItemWidth(kComboW);
+  if (launcher_begin_combo(id, current)) {
+    for (const Choice& c : choices) {
+      if (ImGui::Selectable(tr(c.label), c.value == value) && c.value != value) {
+        *picked = c.value;
+        changed = true;
+      }
+    }
+    ImGui::EndCombo();
+  }
+  return changed;
+}
+
+bool cycle_button(const char* label, const char* id_text, const char* value, float width) {
+  row_label(label, width);
+  char id[96];
+  std::snprintf(id, sizeof id, "%s##%s", value, id_text);
+  return ImGui::Button(id, ImVec2(width, kButtonH));
+}
+
+void checkbox_row(const char* label, const char* id, int32_t value, void (*toggle)(LauncherModel*),
+                  LauncherModel* m) {
+  row_label(label, ImGui::GetFrameHeight());
+  bool on = value != 0;
+  if (ImGui::Checkbox(id, &on)) toggle(m);
+}
+
+void muted_wrapped(const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+}
+
+// A card of the column width; fixed-height cards neither scroll nor show a bar.
+bool begin_panel_card(const char* id, bool fit) {
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme_color(g_th->panel));
+  if (fit) return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
+  return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders,
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+}
+
+void end_panel_card() {
+  ImGui::EndChild();
+  ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+// ---- display rows -------------------------------------------------------------------------
+
+void row_window_scale(LauncherModel* m) {
+  // A stored 0 (never chosen) shows as 1x and is kept as 1.
+  if (m->settings.window_scale < 1) launcher_model_set_scale(m, 1);
+  const int scale = m->settings.window_scale;
+  const char* current = scale < 2 ? "1x" : (scale > LAUNCHER_WINDOW_SCALE_MAX ? "" : kScaleChoices[scale - 1].label);
+  row_label(tr("Window scale"), kComboW);
+  int picked = 0;
+  if (choice_combo("##scale", kScaleChoices, current, scale, &picked)) launcher_model_set_scale(m, picked);
+}
+
+void row_fullscreen(LauncherModel* m) {
+  const int mode = m->settings.fullscreen;
+  row_label(tr("Fullscreen"), kComboW);
+  int picked = 0;
+  if (choice_combo("##fullscreen", kFullscreenChoices, tr(choice_label(kFullscreenChoices, 3, mode)), mode, &picked))
+    launcher_model_set_fullscreen(m, picked);
+}
+
+void row_run_ahead(LauncherModel* m) {
+  const int frames = m->settings.run_ahead;
+  row_label(tr("Run-ahead"), kComboW);
+  int picked = 0;
+  if (choice_combo("##runahead", kRunAheadChoices, tr(choice_label(kRunAheadChoices, 5, frames)), frames, &picked))
+    launcher_model_set_run_ahead(m, picked);
+}
+
+void draw_aspect_row(LauncherModel* m) {
+  if (cycle_button(tr("Aspect ratio"), "aspect", launcher_model_aspect_label(m), kWideCycleW))
+    launcher_model_cycle_aspect(m);
+}
+
+namespace {
+
+void row_internal_resolution(LauncherModel* m) {
+  row_label(tr("Internal resolution"), kComboW);
+  const int index = launcher_model_internal_resolution_index(m);
+  ImGui::SetNextItemWidth(kComboW);
+  if (launcher_begin_combo("##resolution", launcher_model_internal_resolution_label(m))) {
+    for (int i = 0; i < launcher_model_internal_resolution_count(m); ++i) {
+      const char* label = launcher_model_internal_resolution_label_at(m, i);
+      if (label[0] == '\0') continue;
+      ImGui::PushID(i);
+      if (ImGui::Selectable(label, i == index) && i != index) launcher_model_set_internal_resolution(m, i);
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetTooltip("%s", tr("Renders the game at this height, not an upscale.\nCost grows with the square of the "
+                               "scale.\nMatch display uses your monitor's full resolution.\nApplies when the game "
+                               "starts.\nNetplay: your view only; other players are unaffected."));
+  }
+  const char* note = launcher_model_internal_resolution_note(m);
+  if (note != nullptr && note[0] != '\0') muted_wrapped(note);
+}
+
+void row_renderer(LauncherModel* m) {
+  row_label(tr("Renderer"), kComboW);
+  const int current = m->settings.renderer_index;
+  ImGui::SetNextItemWidth(kComboW);
+  if (launcher_begin_combo("##renderer", launcher_model_renderer_label(m))) {
+    for (int i = 0; i < launcher_model_renderer_count(m); ++i) {
+      const char* label = launcher_model_renderer_label_at(m, i);
+      if (label[0] == '\0') continue;
+      ImGui::PushID(i);
+      if (ImGui::Selectable(label, i == current) && i != current) launcher_model_set_renderer(m, i);
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_model_renderer_label(m));
+  const char* note = launcher_model_renderer_note(m);
+  if (note != nullptr && note[0] != '\0') muted_wrapped(note);
+}
+
+void row_screen_layout(LauncherModel* m) {
+  if (cycle_button(tr("Screen layout"), "layout", launcher_model_display_layout_label(m), kWideCycleW))
+    launcher_model_cycle_display_layout(m);
+}
+
+void row_filter(LauncherModel* m) {
+  if (m->offer_scaling_filter) {
+    if (cycle_button(tr("Scaling filter"), "scalefilter", launcher_model_scaling_filter_label(m), kCycleW))
+      launcher_model_cycle_scaling_filter(m);
+  } else if (m->offer_texture_filter) {
+    if (cycle_button(tr("Texture filtering"), "texfilter", launcher_model_texture_filter_label(m), kCycleW))
+      launcher_model_toggle_texture_filter(m);
+  } else {
+    checkbox_row(tr("Linear filtering"), "##linear", m->settings.linear_filtering, launcher_model_toggle_filter, m);
+  }
+}
+
+void row_frame_blend(LauncherModel* m) {
+  checkbox_row(tr("Frame blending"), "##frameblend", m->settings.frame_blend, launcher_model_toggle_frame_blend, m);
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetTooltip("%s", tr("Average each frame with the previous one.\nSteadies alternate-frame flicker "
+                               "transparency\n(thrusters, explosions) as a CRT would; costs a\nlittle motion ghosting."));
+  }
+}
+
+void row_aa_and_fmv(LauncherModel* m) {
+  if (cycle_button(tr("Antialiasing"), "aa", launcher_model_aa_label(m), kCycleW)) launcher_model_cycle_aa(m);
+  if (!m->offer_fmv_filter) return;
+  const bool hard = m->settings.antialiasing == 0;
+  ImGui::BeginDisabled(hard);
+  if (cycle_button(tr("FMV filtering"), "fmv", hard ? "Nearest" : launcher_model_fmv_filter_label(m), kCycleW))
+    launcher_model_cycle_fmv_filter(m);
+  ImGui::EndDisabled();
+  if (hard && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", tr("Antialiasing is off, so video is presented with hard pixels."));
+}
+
+void row_scanlines(LauncherModel* m) {
+  checkbox_row(tr("Scanlines"), "##scanlines", m->settings.scanlines, launcher_model_toggle_scanlines, m);
+  if (m->settings.scanlines == 0) return;
+  row_label(tr("Scanline strength"), kComboW);
+  int pct = launcher_model_scanline_strength_pct(m);
+  ImGui::SetNextItemWidth(kComboW);
+  if (ImGui::SliderInt("##scanstrength", &pct, 1, 100, "%d%%")) launcher_model_set_scanline_strength_pct(m, pct);
+}
+
+void row_frame_interp(LauncherModel* m) {
+  checkbox_row(tr("Frame interpolation"), "##interp", m->settings.frame_interp, launcher_model_toggle_frame_interp, m);
+  if (m->settings.frame_interp == 0) return;
+  if (cycle_button(tr("Presentation target"), "interpfps", launcher_model_interp_fps_label(m), kCycleW))
+    launcher_model_cycle_interp_fps(m);
+}
+
+void row_vsync_combo(LauncherModel* m) {
+  const int mode = m->settings.vsync;
+  row_label(tr("VSync"), kComboW);
+  int picked = 0;
+  if (choice_combo("##vsync", kVsyncChoices, launcher_model_vsync_label(m), mode, &picked)) launcher_model_set_vsync(m, picked);
+}
+
+void row_rewind(LauncherModel* m) {
+  checkbox_row(tr("Rewind"), "##rewind", m->settings.rewind_enabled, launcher_model_toggle_rewind_enabled, m);
+  ImGui::BeginDisabled(m->settings.rewind_enabled == 0);
+  if (cycle_button(tr("Rewind buffer"), "rwdepth", launcher_model_rewind_depth_label(m), kCycleW))
+    launcher_model_cycle_rewind_depth(m);
+  if (cycle_button(tr("Rewind interval"), "rwinterval", launcher_model_rewind_interval_label(m), kCycleW))
+    launcher_model_cycle_rewind_interval(m);
+  ImGui::EndDisabled();
+}
+
+// ---- shader row ----------------------------------------------------------------------
+
+bool is_shader_file(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".glsl" || ext == ".glslp";
+}
+
+// The presets under assets/shaders, sorted; listed again every few seconds
+// so presets dropped into the folder appear without a restart.
+const std::vector<std::string>& shader_presets() {
+  static std::vector<std::string> s_presets;
+  static double s_listed_at = -1.0;
+  const double now = ImGui::GetTime();
+  if (s_listed_at >= 0.0 && now - s_listed_at < 2.0) return s_presets;
+  s_listed_at = now;
+  s_presets.clear();
+  std::error_code ec;
+  const std::filesystem::path root = launcher_asset_path("assets/shaders");
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec) && is_shader_file(it->path())) s_presets.push_back(it->path().string());
+  }
+  std::sort(s_presets.begin(), s_presets.end());
+  return s_presets;
+}
+
+void on_shader_picked(void* user, const char* path) {
+  if (path != nullptr) launcher_model_set_shader_path(static_cast<LauncherModel*>(user), path);
+}
+
+void open_shader_folder() {
+  char url[2048], error[256];
+  const std::string folder = launcher_asset_path("assets/shaders");
+  if (launcher_directory_url(folder.c_str(), url, sizeof url, error, sizeof error)) SDL_OpenURL(url);
+}
+
+}  // namespace
+
+void draw_shader_row(LauncherModel* m) {
+  const std::vector<std::string>& presets = shader_presets();
+  const char* current = m->settings.shader;
+  std::string shown = current[0] == '\0' ? tr("None") : tr("Custom");
+  for (const std::string& p : presets)
+    if (p == current) shown = std::filesystem::path(p).filename().string();
+  row_label(tr("Shader"), kComboW);
+  ImGui::SetNextItemWidth(kComboW);
+  if (launcher_begin_combo("##shader", shown.c_str())) {
+    if (ImGui::Selectable(tr("None"), current[0] == '\0')) launcher_model_clear_shader_path(m);
+    for (size_t i = 0; i < presets.size(); ++i) {
+      char id[32];
+      std::snprintf(id, sizeof id, "##preset%zu", i);
+      const ImVec2 at = ImGui::GetCursorPos();
+      if (ImGui::Selectable(id, presets[i] == current)) launcher_model_set_shader_path(m, presets[i].c_str());
+      const ImVec2 after = ImGui::GetCursorPos();
+      ImGui::SetCursorPos(at);
+      ImGui::TextUnformatted(std::filesystem::path(presets[i]).filename().string().c_str());
+      ImGui::SetCursorPos(after);
+      ImGui::Dummy(ImVec2(0, 0));
+    }
+    ImGui::EndCombo();
+  }
+  static const char* const kShaderPatterns[] = {"*.glsl", "*.glslp"};
+  if (ImGui::Button(tr("Browse##shader")))
+    ui_pick_file(m, tr("Select GLSL shader"), kShaderPatterns, 2, tr("GLSL shader (.glsl .glslp)"), on_shader_picked, m);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Clear##shader"))) launcher_model_clear_shader_path(m);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Folder##shader"))) open_shader_folder();
+  if (presets.empty()) muted_wrapped(tr("Open assets/shaders to add presets."));
+}
+
+namespace {
+
+bool page_is_advanced(const LauncherModel* m) {
+  return m->offer_window_size || m->offer_renderer || m->offer_render_scale || m->offer_texture_filter ||
+         m->offer_screen_kind || m->offer_scanlines || m->offer_fmv_filter || m->offer_frame_interp ||
+         m->offer_rewind || m->offer_vsync_modes || m->aspect_count > 0 || m->aspect_mask != 0 ||
+         m->offer_render_pipeline || m->offer_scaling_filter || m->offer_affine_filter || m->offer_frame_blend ||
+         m->offer_run_ahead || m->layout_count > 0 || m->offer_integer_scale || m->offer_hdpack;
+}
+
+bool aspect_offered(const LauncherModel* m) { return m->aspect_count > 0 || m->aspect_mask != 0; }
+
+void advanced_rows(LauncherModel* m) {
+  if (m->offer_window_size) {
+    if (cycle_button(tr("Window size"), "winsize", launcher_model_window_size_label(m), kCycleW))
+      launcher_model_cycle_window_size(m);
+  } else {
+    row_window_scale(m);
+  }
+  if (m->offer_integer_scale)
+    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale, m);
+  if (launcher_model_renderer_offered(m)) row_renderer(m);
+  if (launcher_model_internal_resolution_offered(m)) {
+    row_internal_resolution(m);
+  } else if (m->offer_render_scale) {
+    if (cycle_button(tr("Supersampling"), "supersampling", launcher_model_supersampling_label(m), kCycleW))
+      launcher_model_cycle_supersampling(m);
+  }
+  row_fullscreen(m);
+  if (m->layout_count > 0) row_screen_layout(m);
+  if (aspect_offered(m)) draw_aspect_row(m);
+  row_filter(m);
+  if (m->offer_frame_blend) row_frame_blend(m);
+  if (m->offer_texture_filter) row_aa_and_fmv(m);  // antialiasing goes with the texture pipeline
+  if (m->offer_affine_filter)
+    checkbox_row(tr("Affine background smoothing"), "##affine", m->settings.affine_filter,
+                 launcher_model_toggle_affine_filter, m);
+  if (m->offer_texture_filter)
+    checkbox_row(tr("Perspective textures"), "##persp", m->settings.perspective_texturing,
+                 launcher_model_toggle_perspective_texturing, m);
+  if (m->offer_screen_kind) {
+    if (cycle_button(tr("Screen model"), "screenkind", launcher_model_screen_kind_label(m), kScreenModelW))
+      launcher_model_cycle_screen_kind(m);
+  }
+  if (m->offer_scanlines) row_scanlines(m);
+  if (m->offer_frame_interp) row_frame_interp(m);
+  if (m->offer_vsync_modes) row_vsync_combo(m);
+  if (m->offer_fmv_filter)
+    checkbox_row(tr("Skip FMVs"), "##skipfmv", m->settings.skip_fmv, launcher_model_toggle_skip_fmv, m);
+  if (m->offer_shader) draw_shader_row(m);
+  if (m->offer_rewind) row_rewind(m);
+  if (m->offer_run_ahead) row_run_ahead(m);
+}
+
+void simple_rows(LauncherModel* m) {
+  row_window_scale(m);
+  row_fullscreen(m);
+  if (m->layout_count > 0) row_screen_layout(m);
+  if (aspect_offered(m)) draw_aspect_row(m);
+  if (m->offer_integer_scale)
+    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale, m);
+  row_filter(m);
+  if (m->offer_affine_filter)
+    checkbox_row(tr("Affine background smoothing"), "##affine", m->settings.affine_filter,
+                 launcher_model_toggle_affine_filter, m);
+  if (m->offer_frame_blend) row_frame_blend(m);
+  if (m->offer_run_ahead) row_run_ahead(m);
+  if (m->offer_shader) draw_shader_row(m);
+}
+
+}  // namespace
+
+// ---- display panel ------------------------------------------------------------------
+
+void draw_display_controls(LauncherModel* m, const LauncherTheme&) {
+  eyebrow_tracked(tr("DISPLAY"));
+  if (page_is_advanced(m)) advanced_rows(m);
+  else simple_rows(m);
+}
+
+void panel_video_draw(LauncherModel* m, const LauncherTheme& theme) {
+  if (begin_panel_card("disp", page_is_advanced(m) || !s_two_columns)) draw_display_controls(m, theme);
+  end_panel_card();
+}
+
+// ---- audio panel ----------------------------------------------------------------------
+
+namespace {
+
+bool audio_fits(const LauncherModel* m) { return m->language_count > 0 || m->offer_msu1; }
+
+void row_volume(LauncherModel* m) {
+  constexpr float kStepW = 32.0f, kGap = 6.0f, kValueW = 74.0f;
+  row_label(tr("Volume"), kStepW + kGap + kValueW + kGap + kStepW);
+  if (ImGui::Button("-##voldown", ImVec2(kStepW, kButtonH))) launcher_model_volume_delta(m, -5);
+  ImGui::SameLine(0, kGap);
+  char value[16];
+  std::snprintf(value, sizeof value, "%d%s", m->settings.volume, "%");
+  const float text_w = ImGui::CalcTextSize(value).x;
+  const ImVec2 at = ImGui::GetCursorPos();
+  // The row's text already sits a frame padding down.
+  const float down = (kButtonH - ImGui::GetTextLineHeight()) * 0.5f - ImGui::GetStyle().FramePadding.y;
+  ImGui::SetCursorPos(ImVec2(at.x + std::max(0.0f, (kValueW - text_w) * 0.5f), at.y + down));
+  ImGui::TextUnformatted(value);
+  ImGui::SameLine(0, 0);
+  ImGui::SetCursorPos(ImVec2(at.x + kValueW + kGap, at.y));
+  if (ImGui::Button("+##volup", ImVec2(kStepW, kButtonH))) launcher_model_volume_delta(m, 5);
+}
+
+void on_msu1_folder(void* user, const char* path) {
+  if (path != nullptr) launcher_model_set_msu1_dir(static_cast<LauncherModel*>(user), path);
+}
+
+void row_msu1(LauncherModel* m) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
+  ImGui::TextUnformatted(tr("Enable MSU-1 music"));
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  ImGui::TextColored(theme_color(g_th->accent), "%s", "(?)");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", tr("Plays the CD-quality soundtrack of an MSU-1 pack from the folder below."));
+  ImGui::SameLine();
+  const float box = ImGui::GetFrameHeight();
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(g_th->pad_md, ImGui::GetContentRegionAvail().x - box));
+  bool on = m->settings.msu1_enabled != 0;
+  if (ImGui::Checkbox("##msu1", &on)) launcher_model_toggle_msu1(m);
+  char shown[256];
+  elide_left(m->settings.msu1_dir[0] ? m->settings.msu1_dir : tr("(not set)"), ImGui::GetContentRegionAvail().x - 90.0f,
+             shown, sizeof shown);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(shown);
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Browse##msu1"))) ui_pick_folder(m, tr("Select MSU-1 music folder"), on_msu1_folder, m);
+}
+
+}  // namespace
+
+void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
+  eyebrow_tracked(tr("AUDIO"));
+  if (m->profile == nullptr || !m->profile->fixed_sample_rate) {
+    if (cycle_button(tr("Sample rate"), "freq", launcher_model_freq_label(m), kCycleW)) launcher_model_cycle_freq(m);
+  }
+  row_volume(m);
+  if (m->offer_msu1) row_msu1(m);
+  if (m->language_count > 0) {
+    ImGui::Dummy(ImVec2(0, 6));
+    eyebrow_tracked(tr("LOCALIZATION"));
+    if (cycle_button(tr("Language"), "language", launcher_model_language_label(m), kCycleW))
+      launcher_model_cycle_language(m);
+  }
+}
+
+void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
+  if (begin_panel_card("audio", audio_fits(m) || !s_two_columns)) draw_audio_controls(m, theme);
+  end_panel_card();
+}
+
+// ---- page layout ------------------------------------------------------------------------
+
+bool launcher_settings_two_columns() { return s_two_columns; }
+
+void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
+  const char* const* list = m->profile != nullptr ? m->profile->settings_panels : nullptr;
+  const LauncherPanel* video = find_composed(list, "video", m);
+  const LauncherPanel* audio = find_composed(list, "audio", m);
+  const LauncherPanel* hotkeys = find_composed(list, "hotkeys", m);
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const float half = (avail - theme.pad_md) * 0.5f;
+  const float needed = ImGui::CalcTextSize(tr("Affine background smoothing")).x + 150.0f + 3.0f * theme.pad_md;
+  s_two_columns = half >= needed;
+  const float column = s_two_columns ? half : avail;
+  const bool advanced = page_is_advanced(m);
+
+  const ImVec2 origin = ImGui::GetCursorPos();
+  float left_bottom = origin.y, right_bottom = origin.y;
+  if (video != nullptr && video->draw != nullptr) {
+    const bool fit = advanced || !s_two_columns;
+    ImGui::BeginChild("set_l", ImVec2(column, fit ? 0.0f : kFixedCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
+                      ImGuiWindowFlags_NoBackground);
+    video->draw(m, theme);
+    ImGui::EndChild();
+    left_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
+  }
+  float right_y = origin.y;
+  if (audio != nullptr && audio->draw != nullptr) {
+    if (s_two_columns) ImGui::SetCursorPos(ImVec2(origin.x + column + theme.pad_md, origin.y));
+    else ImGui::SetCursorPos(ImVec2(origin.x, left_bottom + theme.pad_md));
+    const bool fit = audio_fits(m) || !s_two_columns;
+    ImGui::BeginChild("set_r", ImVec2(column, fit ? 0.0f : kFixedCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
+                      ImGuiWindowFlags_NoBackground);
+    audio->draw(m, theme);
+    ImGui::EndChild();
+    right_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
+    right_y = right_bottom;
+  }
+  const float right_x = s_two_columns ? origin.x + column + theme.pad_md : origin.x;
+  if (!s_two_columns) right_y = std::max(right_y, left_bottom);
+  for (const char* const* name = list; name != nullptr && *name != nullptr; ++name) {
+    const LauncherPanel* p = find_composed(list, *name, m);
+    if (p == nullptr || p->draw == nullptr || p->page != 1 || p->placement != 1 || p == audio) continue;
+    ImGui::SetCursorPos(ImVec2(right_x, right_y + theme.pad_md));
+    char id[64];
+    std::snprintf(id, sizeof id, "set_r_%s", p->id);
+    ImGui::BeginChild(id, ImVec2(column, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
+    p->draw(m, theme);
+    ImGui::EndChild();
+    right_y = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
+    right_bottom = right_y;
+  }
+  ImGui::SetCursorPos(ImVec2(origin.x, std::max(left_bottom, right_bottom) + theme.pad_md));
+  if (hotkeys != nullptr && hotkeys->draw != nullptr) hotkeys->draw(m, theme);
+  ImGui::Dummy(ImVec2(0, 0));
+}

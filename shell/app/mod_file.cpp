@@ -1,0 +1,165 @@
+#include "shell/app/mod_file.h"
+
+#include "platform/platform.h"
+#include "shell/app/settings_file.h"
+#include "shell/app/text_util.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cerrno>
+#include <system_error>
+
+namespace velm {
+
+const char kBuiltInPackageId[] = "velm";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The section a header line opens, read like settings.toml's headers.
+std::string_view header_name(std::string_view line) {
+  std::string_view name = line.substr(std::min(line.find_first_not_of('['), line.size()));
+  return trim(name.substr(0, name.find(']')));
+}
+
+// A file name as it can be shown on one line: control bytes become "?".
+std::string printable(std::string s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return s;
+}
+
+bool is_switch_word(std::string_view s) { return s == "on" || s == "off"; }
+
+struct ParseState {
+  ModFile mod;
+  std::string section;
+  bool in_leading_comments = true;
+  bool choice_open = false;      // the last [option] header has a choice in `mod.options`
+  std::vector<std::string>* notes = nullptr;
+};
+
+void add_leading_comment(ParseState& s, std::string_view line) {
+  std::string_view piece = trim(line.substr(1));
+  if (piece.empty()) return;
+  if (!s.mod.description.empty()) s.mod.description += ' ';
+  s.mod.description += piece;
+}
+
+void apply_key(ParseState& s, std::string_view key, const std::string& value) {
+  if (s.section == "mod") {
+    if (key == "name") s.mod.name = value;
+    else if (key == "enabled") s.mod.enabled = value == "true";
+    else if (key == "setting") s.mod.setting = value;
+  } else if (s.section == "option" && key == "name" && s.choice_open) {
+    if (is_switch_word(value)) {
+      if (s.notes) s.notes->push_back("the choice \"" + value + "\" is left out: \"on\" and \"off\" switch the mod itself");
+      s.mod.options.pop_back();
+      s.choice_open = false;
+      return;
+    }
+    s.mod.options.back() = value;
+  }
+}
+
+void parse_line(ParseState& s, std::string_view raw) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  const std::string_view line = trim(raw);
+  if (s.in_leading_comments) {
+    if (line.size() > 1 && line.front() == '#') {
+      add_leading_comment(s, line);
+      return;
+    }
+    s.in_leading_comments = false;
+  }
+  if (line.empty() || line.front() == '#') return;
+  if (line.front() == '[') {
+    s.section = std::string(header_name(line));
+    s.choice_open = s.section == "option";
+    if (s.choice_open) s.mod.options.emplace_back();
+    return;
+  }
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return;
+  apply_key(s, trim(line.substr(0, eq)), toml_line_value(line.substr(eq + 1)));
+}
+
+}  // namespace
+
+ModFile parse_mod_text(std::string_view id, std::string_view text, std::vector<std::string>* notes) {
+  ParseState s;
+  s.notes = notes;
+  s.mod.id = std::string(id);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    parse_line(s, text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (s.mod.name.empty()) s.mod.name = s.mod.id;
+  return s.mod;
+}
+
+std::string mod_id_problem(std::string_view id) {
+  if (id == kBuiltInPackageId) return "its name \"velm\" belongs to the game's own options";
+  bool bare = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+  if (!bare) return "its name may only use the letters A to Z, digits, \"_\" and \"-\"";
+  return {};
+}
+
+bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  // Only regular files: a folder is not a mod, and a FIFO would block the read.
+  int error = 0;
+  std::FILE* f = platform_open_regular_file(path.string(), &error);
+  if (!f) {
+    return fail(error == EISDIR || error == EINVAL ? "it is not a regular file"
+                                                   : "it could not be opened: " + platform_error_text(error));
+  }
+  std::string text(kModFileMaxBytes + 1, '\0');
+  size_t n = std::fread(text.data(), 1, text.size(), f);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return fail("it could not be read");
+  text.resize(n);
+  if (text.size() > kModFileMaxBytes) return fail("it is larger than 64 KiB");
+  std::vector<std::string> notes;
+  *out = parse_mod_text(path.stem().string(), text, &notes);
+  for (const std::string& note : notes) {
+    std::fprintf(stderr, "[launcher] mods/%s: %s\n", printable(path.filename().string()).c_str(),
+                 printable(note).c_str());
+  }
+  return true;
+}
+
+ModScan scan_mod_folder(const fs::path& folder) {
+  ModScan scan;
+  std::error_code ec;
+  std::vector<fs::path> paths;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".toml") paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    std::string file = printable(path.filename().string());
+    std::string why = mod_id_problem(path.stem().string());
+    ModFile mod;
+    if (why.empty() && read_mod_file(path, &mod, &why)) {
+      scan.mods.push_back(std::move(mod));
+      continue;
+    }
+    std::fprintf(stderr, "[launcher] mods/%s skipped: %s\n", file.c_str(), why.c_str());
+    scan.skipped.push_back({file, why});
+  }
+  return scan;
+}
+
+}  // namespace velm

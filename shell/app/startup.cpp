@@ -1,0 +1,131 @@
+#include "shell/app/startup.h"
+#include "shell/app/text_util.h"
+
+#include "platform/platform.h"
+#include "shell/app/text_util.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace velm {
+
+const char kLauncherVersion[] = "0.1";
+const char kDefaultRom[] = "velm.nds";
+
+namespace {
+
+const char* const kFullscreen[] = {"off", "borderless", "exclusive"};
+
+// The settings page offers window scales 1x to 6x.
+constexpr int kMaxWindowScale = 6;
+constexpr int kDefaultWindowScale = 2;
+constexpr int kDefaultVolume = 100;
+constexpr int kDefaultDeadzone = 15;
+
+}  // namespace
+
+Switches parse_switches(const std::vector<std::string>& args, bool shift_held) {
+  Switches s;
+  s.force_launcher = shift_held;
+  for (const std::string& arg : args) {
+    if (arg == "--launcher") s.force_launcher = true;
+    if (arg == "--setup") s.setup_test = true;
+  }
+  return s;
+}
+
+std::string non_ascii_root_message(const std::filesystem::path& root) {
+  return "Larkmoor Native can't run from this folder:\n" + utf8(root) +
+         "\n\nIts path has letters the tools that build the game can't read. Move the Larkmoor "
+         "Native folder somewhere whose path has only English letters and numbers, such as " +
+         platform_example_folder() + ".";
+}
+
+bool read_built(const Layout& layout, const std::string& version) {
+  if (!layout.setup_enabled) return true;
+  if (!path_exists(layout.game_exe)) return false;
+  std::ifstream in(layout.game_dir / "built.txt", std::ios::binary);
+  std::string first;
+  if (!in || !std::getline(in, first)) return false;
+  return first == version;
+}
+
+void fill_initial_settings(const SettingsFile& settings, const Controls& controls,
+                           RecompLauncherCSettings* record) {
+  std::string fullscreen = settings.get("display", "fullscreen", "off");
+  record->fullscreen = fullscreen == "borderless" ? 1 : fullscreen == "exclusive" ? 2 : 0;
+  record->enable_audio = 1;
+  record->volume = std::clamp(settings.get_int("audio", "volume", kDefaultVolume), 0, 100);
+  record->window_scale = std::clamp(settings.get_int("display", "window_scale", kDefaultWindowScale), 1, kMaxWindowScale);
+  record->linear_filtering = settings.get_bool("graphics", "linear_filtering", false) ? 1 : 0;
+  record->deadzone[0] = std::clamp(settings.get_int("input", "deadzone", kDefaultDeadzone), 0, 100);
+  record->source[0] = 1;  // keyboard
+  record->skip_launcher = 0;
+  record->screen_layout = settings.get("display", "screen_layout", "stacked") == "separate" ? 1 : 0;
+  record->resolution = std::clamp(settings.get_int("graphics", "resolution", 3), 1, 4);
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    record->key_binds[0][i] = static_cast<int32_t>(controls.keys[i]);
+    record->pad_binds[0][i] = static_cast<int32_t>(controls.pads[i]);
+  }
+}
+
+void fill_default_settings(const RecompLauncherCSettings& settings,
+                           RecompLauncherCSettings* defaults) {
+  *defaults = settings;
+  defaults->resolution = 3;
+  defaults->fullscreen = 0;
+  defaults->screen_layout = 0;
+  defaults->window_scale = kDefaultWindowScale;
+  defaults->linear_filtering = 0;
+  defaults->volume = kDefaultVolume;
+  defaults->deadzone[0] = kDefaultDeadzone;
+  Controls factory = default_controls();
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    defaults->key_binds[0][i] = static_cast<int32_t>(factory.keys[i]);
+    defaults->pad_binds[0][i] = static_cast<int32_t>(factory.pads[i]);
+  }
+}
+
+Controls controls_from_settings(const RecompLauncherCSettings& record) {
+  Controls controls{};
+  for (int i = 0; i < kDsButtonCount; ++i) {
+    controls.keys[i] = static_cast<uint32_t>(record.key_binds[0][i]);
+    controls.pads[i] = static_cast<uint32_t>(record.pad_binds[0][i]);
+  }
+  return controls;
+}
+
+std::string chosen_rom(const char* buffer, const std::string& start_rom) {
+  return buffer && buffer[0] ? std::string(buffer) : start_rom;
+}
+
+void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings& record) {
+  if (record.resolution >= 1 && record.resolution <= 4) {
+    settings.set("graphics", "resolution", std::to_string(record.resolution));
+  }
+  int fullscreen = std::clamp(record.fullscreen, 0, 2);
+  settings.set("display", "fullscreen", SettingsFile::text(kFullscreen[fullscreen]));
+  settings.set("display", "screen_layout",
+               SettingsFile::text(record.screen_layout == 1 ? "separate" : "stacked"));
+  settings.set("launcher", "skip", record.skip_launcher ? "true" : "false");
+  settings.set("display", "window_scale", std::to_string(std::clamp(record.window_scale, 1, kMaxWindowScale)));
+  settings.set("graphics", "linear_filtering", record.linear_filtering ? "true" : "false");
+  settings.set("audio", "volume", std::to_string(std::clamp(record.volume, 0, 100)));
+  settings.set("input", "deadzone", std::to_string(std::clamp(record.deadzone[0], 0, 100)));
+}
+
+void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {
+  if (window_result == 1) return;
+  // A line break in the name would start new lines of the file; the window
+  // refuses such a file when it is chosen, and nothing else may write one.
+  if (has_control_chars(rom)) return;
+  settings.set("launcher", "rom", SettingsFile::text(rom));
+}
+
+bool save_settings_file(const std::filesystem::path& path, const SettingsFile& settings) {
+  std::string bytes = settings.serialize();
+  return platform_write_file_atomic(utf8(path), bytes.data(), bytes.size(), nullptr);
+}
+
+}  // namespace velm

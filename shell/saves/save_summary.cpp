@@ -1,0 +1,125 @@
+// The save's layout (all little-endian): two copies of the game's block, at 0
+// and at 90080, each 90080 bytes whose 16-bit words sum to 0; in a block the
+// town's name at +4, player slot j's name at +8846 + 8844 j (8 codes each),
+// and the first player's bells at +6988.
+#include "shell/saves/save_summary.h"
+
+#include "shell/app/file_bytes.h"
+
+#include <chrono>
+
+namespace velm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kBlockSize = 90080;
+constexpr size_t kSecondBlock = 90080;
+constexpr size_t kTownAt = 4;
+constexpr size_t kPlayerAt = 8846;
+constexpr size_t kPlayerStride = 8844;
+constexpr size_t kBellsAt = 6988;
+constexpr size_t kNameCodes = 8;
+
+bool block_usable(const uint8_t* block) {
+  uint16_t sum = 0;
+  for (size_t i = 0; i < kBlockSize; i += 2) sum = static_cast<uint16_t>(sum + (block[i] | (block[i + 1] << 8)));
+  return sum == 0 && block[kTownAt] != 0;
+}
+
+uint32_t read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+// 0x00 ends a name; 0xE0-0xFF have no entry (decode_save_text bounds them).
+const char* const kSaveText[224] = {
+    "",  "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "a", "b", "c", "d", "e",
+    "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
+    "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "⨍",
+    "ⓢ", "Œ", "Ž", "š", "œ", "ž", "Ÿ", "À", "Á", "Â", "Ã", "Ä", "Å", "Æ", "Ç", "È",
+    "É", "Ê", "Ë", "Ì", "Í", "Î", "Ï", "Đ", "Ñ", "Ò", "Ó", "Ô", "Õ", "Ö", "Ø", "Ù",
+    "Ú", "Û", "Ü", "Ý", "Þ", "β", "à", "á", "â", "ã", "ä", "å", "æ", "ç", "è", "é",
+    "ê", "ë", "ì", "í", "î", "ï", "ð", "ñ", "ò", "ó", "ô", "õ", "ö", "ø", "ù", "ú",
+    "û", "ü", "ý", "þ", "ÿ", " ", " ", "!", "\"", "#", "$", "%", "&", "´", "(", ")",
+    "*", "+", ",", "-", ".", "/", ":", ";", "<", "=", ">", "?", "@", "[", "\\", "]",
+    "^", "_", "´", "{", "|", "}", "~", "€", "‚", "„", "…", "†", "‡", "＾", "‰", "⟨",
+    "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "⟩", "\u2001", "¡", "¢", "£", "¤", "¥",
+    "╎", "§", "¨", "©", "ª", "«", "¬", "-", "®", "‾", "°", "±", "²", "³", "⁄", "µ",
+    "¶", "•", "¸", "¹", "º", "»", "¼", "½", "¾", "¿", "×", "÷", "☔", "★", "❤", "♪",
+};
+
+std::string decode_save_text(const uint8_t* codes, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && codes[i] != 0; ++i) {
+    text += codes[i] < sizeof kSaveText / sizeof kSaveText[0] ? kSaveText[codes[i]] : "?";
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+SaveSummary summarize_save(const uint8_t* bytes, size_t size) {
+  SaveSummary s;
+  if (!bytes || size < kBlockSize) return s;
+  const uint8_t* block = nullptr;
+  if (block_usable(bytes)) block = bytes;
+  else if (size >= kSecondBlock + kBlockSize && block_usable(bytes + kSecondBlock)) block = bytes + kSecondBlock;
+  if (!block) return s;
+  s.valid = true;
+  s.town = decode_save_text(block + kTownAt, kNameCodes);
+  for (size_t j = 0; j < 4; ++j) {
+    std::string name = decode_save_text(block + kPlayerAt + kPlayerStride * j, kNameCodes);
+    if (name.empty()) continue;
+    ++s.players;
+    if (j == 0) {
+      s.player = name;
+      s.bells = read32(block + kBellsAt);
+    }
+  }
+  return s;
+}
+
+SaveSummary summarize_save(const std::vector<uint8_t>& bytes) { return summarize_save(bytes.data(), bytes.size()); }
+
+std::vector<uint8_t> read_save_bytes(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  if (read_file_head(path, kSaveSize, &bytes) != ReadStatus::kOk || bytes.size() < kSaveSize) return {};
+  return bytes;
+}
+
+int64_t file_saved_time(const fs::path& path) {
+  std::error_code ec;
+  fs::file_time_type when = fs::last_write_time(path, ec);
+  if (ec) return 0;
+  auto since = std::chrono::file_clock::to_sys(when).time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(since).count();
+}
+
+bool set_file_saved_time(const fs::path& path, int64_t seconds) {
+  std::chrono::sys_seconds when{std::chrono::seconds(seconds)};
+  std::error_code ec;
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(when), ec);
+  return !ec;
+}
+
+std::string with_commas(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+namespace saves {
+
+std::string who(const SaveSummary& s) { return s.player + " of " + s.town + ", " + with_commas(s.bells) + " bells"; }
+
+}  // namespace saves
+
+}  // namespace velm

@@ -1,0 +1,304 @@
+// Backups and transfers behind the Saves page. Every operation that replaces
+// velm.sav first copies the current one into the backups folder and changes
+// nothing when that copy fails; every file is written whole through a
+// temporary file, so an interrupted write leaves the old file as it was.
+#include "shell/saves/saves.h"
+
+#include "launcher/ui/launcher_files.h"
+#include "launcher/ui/launcher_imgui.h"
+#include "platform/platform.h"
+#include "shell/app/file_bytes.h"
+#include "shell/saves/time_text.h"
+#include "shell/saves/town_card.h"
+
+#include <SDL3/SDL_misc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velm::saves {
+
+namespace fs = std::filesystem;
+
+const char kSavePath[] = "velm.sav";
+const char kBackupsFolder[] = "backups";
+
+namespace {
+
+const char kPreviousSaveNote[] = " Your previous save is in the backups folder.";
+
+bool sdl_open_folder(const char* path) { return SDL_OpenURL(path); }
+FolderOpener s_open_folder = sdl_open_folder;
+
+// Anything at `path`, a dangling link included: such a name is taken.
+bool name_taken(const fs::path& path) {
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(path, ec);
+  return ec ? ec != std::errc::no_such_file_or_directory : fs::exists(status);
+}
+
+fs::path free_backup_path() {
+  std::tm local{};
+  platform_local_time(now_seconds(), &local);
+  fs::path folder(kBackupsFolder);
+  fs::path candidate = folder / backup_name(local, 1);
+  for (int n = 2; name_taken(candidate); ++n) candidate = folder / backup_name(local, n);
+  return candidate;
+}
+
+// Gives `to` the last-write time of `from`; errors leave it as it is.
+void copy_time(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::file_time_type when = fs::last_write_time(from, ec);
+  if (!ec) fs::last_write_time(to, when, ec);
+}
+
+bool write_whole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  int err = 0;
+  if (platform_write_file_atomic(path.string(), bytes.data(), bytes.size(), &err)) return true;
+  if (error) *error = platform_error_text(err);
+  return false;
+}
+
+bool same_name_order(const fs::path& a, const fs::path& b) {
+  // Greater UTF-8 name first; byte order, a longer name after an equal prefix is greater.
+  return a.filename().string() > b.filename().string();
+}
+
+void prepare_confirmation(const fs::path& source, std::vector<uint8_t> bytes, const std::string& question,
+                          const std::string& done) {
+  SavesPage& p = page();
+  p.confirm_bytes = std::move(bytes);
+  p.confirm_source = source;
+  p.confirm_text = question;
+  p.confirm_done = done;
+  p.confirm_open = !p.confirm_bytes.empty();
+}
+
+// The built-in browser opens in the installation, beside velm.sav and the
+// backups, rather than on the chosen ROM.
+void start_in_install_folder(PickRequest* request) {
+  std::error_code ec;
+  std::string folder = fs::current_path(ec).string();
+  if (!ec && folder.size() < sizeof request->start_path) {
+    std::copy(folder.begin(), folder.end(), request->start_path);
+    request->start_path[folder.size()] = '\0';
+  }
+}
+
+void on_import_picked(void*, const char* path) { import_from(path); }
+void on_export_picked(void*, const char* path) { export_picked(path); }
+
+}  // namespace
+
+SavesPage& page() {
+  static SavesPage s_page;
+  return s_page;
+}
+
+std::string backup_name(const std::tm& local, int n) {
+  char stamp[32];
+  if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) stamp[0] = '\0';
+  std::string name = std::string("velm-") + stamp;
+  if (n >= 2) name += "-" + std::to_string(n);
+  return name + ".sav";
+}
+
+bool backup_current(std::string* error, bool* made) {
+  if (made) *made = false;
+  std::error_code ec;
+  fs::file_status status = fs::status(kSavePath, ec);
+  // Only "not found" means there is no save; any other doubt stops the caller.
+  if (ec == std::errc::no_such_file_or_directory || (!ec && !fs::exists(status))) return true;
+  std::string reason;
+  std::vector<uint8_t> bytes;
+  if (ec) {
+    reason = ec.message();
+  } else if (read_whole_file(kSavePath, kMaxSaveFile, &bytes, &reason) == ReadStatus::kOk) {
+    fs::create_directories(kBackupsFolder, ec);
+    fs::path target = free_backup_path();
+    if (write_whole(target, bytes, &reason)) {
+      copy_time(kSavePath, target);
+      if (made) *made = true;
+      return true;
+    }
+  }
+  if (error) *error = "Couldn't copy your save into the backups folder (" + reason + ")";
+  return false;
+}
+
+void sort_backups(std::vector<Backup>& backups) {
+  std::stable_sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
+    if (a.summary.saved != b.summary.saved) return a.summary.saved > b.summary.saved;
+    return same_name_order(a.file, b.file);
+  });
+}
+
+void refresh() {
+  SavesPage& p = page();
+  std::vector<uint8_t> current = read_save_bytes(kSavePath);
+  p.current = summarize_save(current);
+  if (p.current.valid) p.current.saved = file_saved_time(kSavePath);
+  p.backups.clear();
+  std::error_code ec;
+  fs::directory_iterator it(kBackupsFolder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path& file = it->path();
+    std::error_code type_ec;
+    // Folders and FIFOs named like a backup are not backups.
+    if (file.extension() != ".sav" || !it->is_regular_file(type_ec)) continue;
+    Backup b;
+    b.file = file;
+    std::vector<uint8_t> bytes = read_save_bytes(file);
+    b.summary = summarize_save(bytes);
+    b.same = !bytes.empty() && bytes == current;
+    if (b.summary.valid) b.summary.saved = file_saved_time(file);
+    p.backups.push_back(std::move(b));
+  }
+  sort_backups(p.backups);
+  set_town_card(kSavePath);
+}
+
+void set_status(bool ok, const std::string& text) {
+  page().status_ok = ok;
+  page().status = text;
+}
+
+void ask_replace(const fs::path& source, const std::string& question, const std::string& done) {
+  prepare_confirmation(source, read_save_bytes(source), question, done);
+}
+
+void ask_replace_whole(const fs::path& source, const std::string& question, const std::string& done) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (read_whole_file(source, kMaxSaveFile, &bytes, &reason) != ReadStatus::kOk ||
+      !summarize_save(bytes).valid) {
+    set_status(false, "That backup can't be read as a save any more, so nothing was changed.");
+    return;
+  }
+  prepare_confirmation(source, std::move(bytes), question, done);
+}
+
+void replace_confirmed() {
+  SavesPage& p = page();
+  std::string err;
+  bool made = false;
+  if (!backup_current(&err, &made)) {
+    set_status(false, err + ", so nothing was changed.");
+  } else if (!write_whole(kSavePath, p.confirm_bytes, nullptr)) {
+    set_status(false, "Couldn't write velm.sav. Your previous save is in the backups folder.");
+  } else {
+    copy_time(p.confirm_source, kSavePath);
+    std::string done = p.confirm_done;
+    // With no save before there is no previous save to point to.
+    size_t note = done.rfind(kPreviousSaveNote);
+    if (!made && note != std::string::npos && note + sizeof kPreviousSaveNote - 1 == done.size()) done.resize(note);
+    set_status(true, done);
+  }
+  p.confirm_bytes.clear();
+  p.confirm_open = false;
+  refresh();
+}
+
+void replace_cancelled() {
+  page().confirm_bytes.clear();
+  page().confirm_open = false;
+}
+
+void restore(const Backup& backup) {
+  std::string when = list_time(backup.summary.saved);
+  ask_replace_whole(backup.file,
+                    "Go back to the save from " + when + " (" + who(backup.summary) +
+                        ")?\n\nYour current save is copied into the backups folder first.",
+                    "Restored the save from " + when + "." + kPreviousSaveNote);
+}
+
+void back_up_now() {
+  std::string err;
+  if (backup_current(&err)) set_status(true, "Copied your save into the backups folder.");
+  else set_status(false, err + ".");
+  refresh();
+}
+
+void import_save() {
+  static const char* const kPatterns[] = {"*.sav", "*.dsv", "*.bin"};
+  PickRequest request;
+  pick_request_init(&request, LAUNCHER_PICK_OPEN, "Import a Larkmoor save", kPatterns, 3, "DS save files");
+  request.on_result = on_import_picked;
+  start_in_install_folder(&request);
+  ui_pick(g_velm_model, &request);
+}
+
+void import_from(const char* path) {
+  if (!path || !*path) return;
+  fs::path file(path);
+  SaveSummary s = summarize_save(read_save_bytes(file));
+  if (!s.valid) {
+    set_status(false, "That file isn't a Larkmoor save the game can load, so nothing was changed.");
+    return;
+  }
+  std::string name = file.filename().string();
+  ask_replace(file,
+              "Replace your save with " + name + " (" + who(s) +
+                  ")?\n\nYour current save is copied into the backups folder first.",
+              "Imported " + name + "." + kPreviousSaveNote);
+}
+
+void export_save() {
+  static const char* const kPatterns[] = {"*.sav"};
+  PickRequest request;
+  pick_request_init(&request, LAUNCHER_PICK_SAVE, "Export your Larkmoor save", kPatterns, 1, "DS save files");
+  request.on_result = on_export_picked;
+  start_in_install_folder(&request);
+  ui_pick(g_velm_model, &request);
+}
+
+void export_picked(const char* path) {
+  if (!path || !*path) return;
+  fs::path target(path);
+  if (target.extension().empty()) {
+    target += ".sav";
+    // The picker asked about the name as typed, not about this one.
+    if (name_taken(target)) {
+      page().overwrite_target = target;
+      page().overwrite_open = true;
+      return;
+    }
+  }
+  export_to(target);
+}
+
+void export_to(const fs::path& target) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (read_whole_file(kSavePath, kMaxSaveFile, &bytes, &reason) != ReadStatus::kOk ||
+      !write_whole(target, bytes, &reason)) {
+    set_status(false, "Couldn't export the save: " + reason + ".");
+    return;
+  }
+  set_status(true, "Exported your save to " + target.string() + ".");
+}
+
+void overwrite_confirmed() {
+  fs::path target = page().overwrite_target;
+  page().overwrite_target.clear();
+  page().overwrite_open = false;
+  export_to(target);
+}
+
+void overwrite_cancelled() {
+  page().overwrite_target.clear();
+  page().overwrite_open = false;
+}
+
+void open_backups() {
+  std::error_code ec;
+  fs::create_directories(kBackupsFolder, ec);
+  fs::path folder = fs::absolute(kBackupsFolder, ec);
+  std::string text = folder.string();
+  if (ec || !s_open_folder || !s_open_folder(text.c_str())) set_status(false, "Couldn't open " + text + ".");
+}
+
+void set_folder_opener(FolderOpener opener) { s_open_folder = opener ? opener : sdl_open_folder; }
+
+}  // namespace velm::saves

@@ -1,0 +1,218 @@
+// The Saves page: the current save's card with its buttons, the list of
+// backups with a Restore button each, and the confirmations before anything
+// overwrites a file.
+#include "shell/saves/saves.h"
+
+#include "launcher/ui/launcher_i18n.h"
+#include "launcher/ui/launcher_imgui_theme.h"
+#include "shell/saves/time_text.h"
+
+#include "imgui.h"
+
+namespace velm::saves {
+
+namespace {
+
+const char kConfirmTitle[] = "Replace your save?";
+const char kOverwriteTitle[] = "Replace that file?";
+
+const char* tr(const char* text) { return launcher_i18n_text(text); }
+
+void colored_wrapped(int role, const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, velm_ui_color(role));
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+}
+
+void muted(const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, velm_ui_color(1));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+}
+
+bool full_width_button(const char* label, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  bool pressed = ImGui::Button(label, ImVec2(-FLT_MIN, 34));
+  ImGui::EndDisabled();
+  return pressed;
+}
+
+void draw_backup_row(const Backup& b, size_t index) {
+  ImGui::PushID(static_cast<int>(index));
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
+  if (b.summary.valid) {
+    ImGui::TextUnformatted(list_time(b.summary.saved).c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(b.summary.player.c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(b.summary.town.c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(with_commas(b.summary.bells).c_str());
+    ImGui::TableNextColumn();
+    if (b.same) {
+      muted(tr("Same as now"));
+    } else if (ImGui::Button((std::string(tr("Restore")) + "##backup" + std::to_string(index)).c_str(),
+                             ImVec2(-FLT_MIN, 0))) {
+      restore(b);
+    }
+  } else {
+    muted(b.file.filename().string());
+    ImGui::TableNextColumn();
+    colored_wrapped(1, tr("not a save the game can load"));
+  }
+  ImGui::PopID();
+}
+
+// `text` with line breaks at spaces so no line is wider than `width`: the
+// window's own wrapping also breaks after commas, which would split "1,000".
+std::string break_at_spaces(const std::string& text, float width) {
+  std::string out, line;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && ImGui::CalcTextSize(longer.c_str()).x > width) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line = longer;
+    }
+    if (end == text.size() || text[end] == '\n') {
+      out += line;
+      if (end < text.size()) out += "\n";
+      line.clear();
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+// One modal with a question and two buttons; true in `*yes` or `*no` when pressed.
+void draw_question(const char* title, const std::string& text, const char* yes_label, bool* yes, bool* no) {
+  ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);  // a single word longer than that still wraps
+  ImGui::TextUnformatted(break_at_spaces(text, 420).c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Dummy(ImVec2(0, 10));
+  if (ImGui::Button(tr(yes_label), ImVec2(150, 34))) *yes = true;
+  ImGui::SameLine(0, 10);
+  if (ImGui::Button(tr("Cancel"), ImVec2(150, 34))) *no = true;
+  if (*yes || *no) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+}  // namespace
+
+void row(const char* label, const std::string& value) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  muted(tr(label));
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(value.c_str());
+}
+
+void draw() {
+  SavesPage& p = page();
+  int frame = ImGui::GetFrameCount();
+  if (frame - p.last_frame > 1) {  // the user has just come to the page
+    refresh();
+    p.status.clear();
+  }
+  p.last_frame = frame;
+  draw_save_card();
+  ImGui::SameLine(0, 16);
+  draw_backups_card();
+  draw_confirm();
+}
+
+void draw_save_card() {
+  SavesPage& p = page();
+  if (velm_ui_begin_card("velm_save", 400, true)) {
+    velm_ui_heading("YOUR SAVE");
+    const SaveSummary& s = p.current;
+    if (s.valid) {
+      if (ImGui::BeginTable("velm_save_rows", 2)) {
+        ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, 96);
+        ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
+        row("Player", s.player);
+        row("Town", s.town);
+        row("Bells", with_commas(s.bells));
+        if (s.players > 1) row("Residents", std::to_string(s.players));
+        row("Last saved", s.saved <= 0 ? "?" : when_text(s.saved));
+        ImGui::EndTable();
+      }
+    } else {
+      colored_wrapped(1, tr("No save yet. It starts when you make your town in the game."));
+    }
+    ImGui::Dummy(ImVec2(0, 12));
+    if (full_width_button(tr("Back Up Now"), s.valid)) back_up_now();
+    if (full_width_button(tr("Import a Save..."), true)) import_save();
+    if (full_width_button(tr("Export Save..."), s.valid)) export_save();
+    if (full_width_button(tr("Open Backups Folder"), true)) open_backups();
+    if (!p.status.empty()) {
+      ImGui::Dummy(ImVec2(0, 8));
+      // Paths in the message break at spaces, not after their dots.
+      colored_wrapped(p.status_ok ? 2 : 3, break_at_spaces(p.status, ImGui::GetContentRegionAvail().x));
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    colored_wrapped(1, tr("The game backs up your save each time it starts (Settings says how many backups to "
+                          "keep). Restoring or importing backs up your current save first."));
+  }
+  velm_ui_end_card();
+}
+
+void draw_backups_card() {
+  SavesPage& p = page();
+  if (velm_ui_begin_card("velm_backups", 0, true)) {
+    velm_ui_heading("BACKUPS");
+    if (p.backups.empty()) {
+      colored_wrapped(1, tr("No backups yet. The game makes one each time it starts."));
+    } else if (ImGui::BeginTable("velm_backup_rows", 5,
+                                 ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerH)) {
+      ImGui::TableSetupColumn("Saved", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+      ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+      ImGui::TableSetupColumn("Town", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+      ImGui::TableSetupColumn("Bells", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+      ImGui::TableSetupColumn("##restore", ImGuiTableColumnFlags_WidthFixed, 110);
+      ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+      for (const char* name : {"Saved", "Player", "Town", "Bells"}) {
+        ImGui::TableNextColumn();
+        muted(tr(name));
+      }
+      ImGui::TableNextColumn();
+      for (size_t i = 0; i < p.backups.size(); ++i) draw_backup_row(p.backups[i], i);
+      ImGui::EndTable();
+    }
+  }
+  velm_ui_end_card();
+}
+
+void draw_confirm() {
+  SavesPage& p = page();
+  if (p.confirm_open) {
+    ImGui::OpenPopup(kConfirmTitle);
+    p.confirm_open = false;
+  }
+  bool yes = false, no = false;
+  draw_question(kConfirmTitle, p.confirm_text, "Replace", &yes, &no);
+  if (yes) replace_confirmed();
+  else if (no) replace_cancelled();
+
+  if (p.overwrite_open) {
+    ImGui::OpenPopup(kOverwriteTitle);
+    p.overwrite_open = false;
+  }
+  yes = no = false;
+  std::string question = p.overwrite_target.filename().string() + " already exists. Replace it with your save?";
+  draw_question(kOverwriteTitle, question, "Replace", &yes, &no);
+  if (yes) overwrite_confirmed();
+  else if (no) overwrite_cancelled();
+}
+
+}  // namespace velm::saves

@@ -1,0 +1,302 @@
+// The update check and download: command lines, the lines read back, the
+// checks on what the network announced, and the two detached workers.
+#include "shell/update/update.h"
+
+#include "launcher/ui/launcher_imgui.h"
+#include "platform/platform.h"
+#include "shell/setup/larkbuild.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace velm::update {
+
+namespace fs = std::filesystem;
+
+const char kReleaseRepository[] = "larkmoor-native/larkmoor-native";
+
+namespace {
+
+const char kLatestPrefix[] = "[latest] ";
+const char kProgressPrefix[] = "[progress] ";
+const char kErrorPrefix[] = "[error] ";
+
+bool starts_with(const std::string& text, const char* prefix, std::string* rest) {
+  size_t n = std::char_traits<char>::length(prefix);
+  if (text.compare(0, n, prefix) != 0) return false;
+  *rest = text.substr(n);
+  return true;
+}
+
+bool all_digits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// One component as strtoul reads it from its first character: digits up to
+// the first non-digit, 0 when there are none. Saturates instead of wrapping.
+unsigned long long component(const std::string& text) {
+  unsigned long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    unsigned digit = unsigned(c - '0');
+    if (value > (~0ull - digit) / 10) return ~0ull;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::vector<std::string> split_dots(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = text.find('.', start);
+    parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+// Adds one line of our own to a tool's log, so the log says why its answer
+// was not used.
+void note_in_log(const fs::path& log, const std::string& line) {
+  std::ofstream out(log, std::ios::binary | std::ios::app);
+  out << "[launcher] " << line << "\n";
+}
+
+void check_worker(Layout layout, std::string version) {
+  std::string announced;
+  bool found = false;
+  larkbuild::run_process_lines(check_arguments(layout), (update_dir(layout) / "check.log").string(),
+                               [&](const std::string& line) {
+                                 std::string rest;
+                                 if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true;
+                               });
+  Release release;
+  if (!found || !split_release(announced, &release)) return;
+  std::string why;
+  if (!release_is_safe(release, &why)) {
+    note_in_log(update_dir(layout) / "check.log", "no update offered: " + why);
+    return;
+  }
+  State& s = state();
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (!is_newer(release.version, version)) return;
+    s.latest = release.version;
+    s.url = release.url;
+    s.size = release.size;
+    s.state = kAvailable;
+  }
+  launcher_request_redraw();
+}
+
+void download_worker(Layout layout, std::string url, std::string size) {
+  State& s = state();
+  std::string message;
+  int code = larkbuild::run_process_lines(
+      download_arguments(layout, url, size), (update_dir(layout) / "fetch.log").string(),
+      [&](const std::string& line) {
+        std::string rest;
+        int64_t done = 0, total = 0;
+        if (starts_with(line, kProgressPrefix, &rest) && parse_progress(rest, &done, &total)) {
+          {
+            std::lock_guard<std::mutex> guard(s.mutex);
+            s.percent = progress_percent(done, total);
+          }
+          launcher_request_redraw();
+        } else if (starts_with(line, kErrorPrefix, &rest)) {
+          message = rest;
+        }
+      });
+  std::string why;
+  bool complete = download_complete(code, archive_path(layout), size, &why);
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (complete) {
+      s.state = kDownloaded;
+    } else {
+      s.state = kFailed;
+      // The tool's own reason first; without one, what we found missing.
+      if (!message.empty()) s.error = message;
+      else if (code != 0) s.error = "the download stopped";
+      else s.error = why;
+    }
+  }
+  launcher_request_redraw();
+}
+
+}  // namespace
+
+State& state() {
+  static State* s_state = new State;  // never freed: detached workers may outlive main
+  return *s_state;
+}
+
+bool is_newer(const std::string& release, const std::string& current) {
+  std::vector<std::string> a = split_dots(release), b = split_dots(current);
+  size_t n = a.size() > b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned long long x = i < a.size() ? component(a[i]) : 0;
+    unsigned long long y = i < b.size() ? component(b[i]) : 0;
+    if (x != y) return x > y;
+  }
+  return false;
+}
+
+bool split_release(const std::string& text, Release* out) {
+  size_t space = text.find(' ');
+  if (space == std::string::npos) return false;
+  out->version = text.substr(0, space);
+  std::string rest = text.substr(space + 1);
+  size_t next = rest.find(' ');
+  out->url = rest.substr(0, next);
+  out->size = next == std::string::npos ? "" : rest.substr(next + 1);
+  return true;
+}
+
+bool release_is_safe(const Release& r, std::string* why) {
+  std::string scratch;
+  if (!why) why = &scratch;
+  bool version_ok = !r.version.empty();
+  for (const std::string& part : split_dots(r.version)) version_ok = version_ok && all_digits(part);
+  if (!version_ok) {
+    *why = "the version is not dotted numbers";
+    return false;
+  }
+  const std::string scheme = "https://";
+  bool url_ok = r.url.size() > scheme.size() && r.url.compare(0, scheme.size(), scheme) == 0;
+  for (unsigned char c : r.url) url_ok = url_ok && c > 0x20 && c != 0x7F;
+  if (!url_ok) {
+    *why = "the address is not an https address without blanks";
+    return false;
+  }
+  if (!r.size.empty() && !all_digits(r.size)) {
+    *why = "the size is not a number";
+    return false;
+  }
+  return true;
+}
+
+int progress_percent(int64_t done, int64_t total) {
+  if (total <= 0) return -1;
+  if (done <= 0) return 0;
+  if (done >= total) return 100;
+  // done < total here, so done * 100 / total < 100; the product is formed in
+  // 128 bits because done may be near the 64-bit limit.
+  return int(static_cast<__int128>(done) * 100 / total);
+}
+
+bool parse_progress(const std::string& text, int64_t* done, int64_t* total) {
+  const char* p = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long long d = std::strtoll(p, &end, 10);
+  if (end == p || *end != '/' || errno == ERANGE) return false;
+  p = end + 1;
+  long long t = std::strtoll(p, &end, 10);
+  if (end == p || errno == ERANGE) return false;
+  *done = d;
+  *total = t;
+  return t > 0;
+}
+
+bool download_complete(int exit_code, const fs::path& archive, const std::string& size, std::string* why) {
+  std::string scratch;
+  if (!why) why = &scratch;
+  if (exit_code != 0) {
+    *why = "the download stopped";
+    return false;
+  }
+  std::error_code ec;
+  fs::file_status status = fs::status(archive, ec);
+  if (ec || !fs::is_regular_file(status)) {
+    *why = "the download left no archive";
+    return false;
+  }
+  uintmax_t bytes = fs::file_size(archive, ec);
+  if (ec || bytes == 0) {
+    *why = "the downloaded archive is empty";
+    return false;
+  }
+  if (all_digits(size) && component(size) != bytes) {
+    *why = "the downloaded archive is " + std::to_string(bytes) + " bytes instead of " + size;
+    return false;
+  }
+  return true;
+}
+
+fs::path update_dir(const Layout& layout) {
+  std::error_code ec;
+  fs::path root = fs::absolute(layout.root, ec);
+  return (ec ? layout.root : root) / "update";
+}
+fs::path archive_path(const Layout& layout) { return update_dir(layout) / "release.zip"; }
+fs::path updater_path(const Layout& layout) {
+  return update_dir(layout) / ("LarkmoorUpdate" + layout.build_tool.extension().string());
+}
+
+std::vector<std::string> check_arguments(const Layout& layout) {
+  return {layout.build_tool.string(), "latest", "--repo", kReleaseRepository};
+}
+
+std::vector<std::string> download_arguments(const Layout& layout, const std::string& url, const std::string& size) {
+  std::vector<std::string> args = {layout.build_tool.string(), "fetch", "--url", url, "--out",
+                                   archive_path(layout).string()};
+  if (!size.empty()) args.insert(args.end(), {"--size", size});
+  return args;
+}
+
+std::vector<std::string> apply_arguments(const Layout& layout, int64_t launcher_id) {
+  std::error_code ec;
+  fs::path root = fs::absolute(layout.root, ec);
+  return {updater_path(layout).string(), "apply-update", "--zip", archive_path(layout).string(), "--into",
+          (ec ? layout.root : root).string(), "--wait", std::to_string(launcher_id), "--restart"};
+}
+
+void start_check(const Layout& layout, const std::string& version) {
+  State& s = state();
+  std::string as = platform_env_get("VELM_UPDATE_AS");
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.layout = layout;
+    s.version = as.empty() ? version : as;
+  }
+  std::error_code ec;
+  fs::create_directories(update_dir(layout), ec);
+  fs::remove(updater_path(layout), ec);  // left by the last finished update
+  try {
+    std::thread(check_worker, layout, as.empty() ? version : as).detach();
+  } catch (const std::system_error&) {
+    // No thread, no check: the header simply stays empty this time.
+  }
+}
+
+void start_download() {
+  State& s = state();
+  Layout layout;
+  std::string url, size;
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.state != kAvailable && s.state != kFailed) return;
+    s.state = kDownloading;
+    s.percent = -1;
+    s.error.clear();
+    layout = s.layout;
+    url = s.url;
+    size = s.size;
+  }
+  try {
+    std::thread(download_worker, layout, url, size).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.state = kFailed;
+    s.error = "the download stopped";
+  }
+}
+
+}  // namespace velm::update

@@ -1,0 +1,114 @@
+// The update button in the window's header, and the hand-over to the updater.
+#include "shell/update/update.h"
+
+#include "launcher/ui/launcher_imgui_theme.h"
+#include "platform/platform.h"
+#include "shell/setup/setup_page.h"
+
+#include "imgui.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+
+namespace velm::update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUpdaterFailed[] = "the updater couldn't start";
+
+bool build_running() { return setup::page().job.running.load(); }
+
+bool start_updater(const Layout& layout) {
+  std::error_code ec;
+  fs::copy_file(layout.build_tool, updater_path(layout), fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  PlatformSpawn spawn;
+  spawn.argv = apply_arguments(layout, platform_self_id());
+  spawn.cwd = update_dir(layout).string();
+  // Not a job: the updater must outlive the launcher it waits for. Its output
+  // goes to a log of its own rather than to whoever watches the launcher's.
+  spawn.output = PLATFORM_OUTPUT_FILE;
+  spawn.output_path = (update_dir(layout) / "apply.log").string();
+  PlatformProcess* updater = platform_process_start(spawn, nullptr);
+  if (!updater) return false;
+  platform_process_close(updater);
+  return true;
+}
+
+}  // namespace
+
+void apply_and_quit(State& s) {
+  if (!start_updater(s.layout)) {
+    s.state = kFailed;
+    s.error = kUpdaterFailed;
+    return;
+  }
+  s.state = kUpdating;
+  // The window closes as if the user closed it; the updater waits for this
+  // process to end before it replaces any file.
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_EVENT_QUIT;
+  if (!SDL_PushEvent(&quit)) std::fprintf(stderr, "[launcher] quit event not queued: %s\n", SDL_GetError());
+}
+
+std::string caption(const State& s) {
+  switch (s.state) {
+    case kDownloading:
+      return s.percent < 0 ? "Downloading..." : "Downloading " + std::to_string(s.percent) + "%";
+    case kFailed:
+      return "Update Failed - Retry";
+    case kAvailable:
+      return "Update to " + s.latest;
+    default:
+      return "Updating...";
+  }
+}
+
+std::string tooltip(const State& s, bool building) {
+  if (building) return "Wait for setup to finish";
+  if (s.state == kFailed) return s.error;
+  if (s.state == kAvailable) {
+    return "Downloads version " + s.latest +
+           " and restarts the launcher. Your save and settings stay as they are, and the game is built again.";
+  }
+  return {};
+}
+
+void draw_header(float right, float top, float height) {
+  State& s = state();
+  bool pressed = false;
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.state == kNoUpdate) return;
+    bool building = build_running();
+    // A finished download waits for a running build before it hands over.
+    if (s.state == kDownloaded && !building) apply_and_quit(s);
+
+    std::string text = caption(s);
+    bool enabled = (s.state == kAvailable || s.state == kFailed) && !building;
+    ImVec2 text_size = ImGui::CalcTextSize(text.c_str());
+    ImVec2 size(text_size.x + height, height);
+    ImVec2 at(right - size.x, top);
+    ImGui::SetCursorScreenPos(at);
+    ImGui::BeginDisabled(!enabled);
+    ImGui::PushStyleColor(ImGuiCol_Text, velm_ui_color(s.state == kFailed ? 3 : 2));
+    // A fixed ID after "###": the caption changes while the button stays the
+    // same one. The caption holds only our texts and a version checked to be
+    // dotted numbers, so it cannot carry "##" of its own.
+    pressed = ImGui::Button((text + "###velm_update").c_str(), size);
+    ImGui::PopStyleColor();
+    ImGui::EndDisabled();
+    std::string tip = tooltip(s, building);
+    if (!tip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      ImGui::SetTooltip("%s", tip.c_str());
+    }
+    pressed = pressed && enabled;
+  }
+  if (pressed) start_download();
+}
+
+}  // namespace velm::update

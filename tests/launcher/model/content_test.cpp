@@ -1,0 +1,276 @@
+#include "launcher/model/launcher_model_content.h"
+#include "launcher/model/launcher_model_display.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "../../util/patch_encoder.h"
+#include "model_test_support.h"
+#include "util/memcard_format.h"
+#include "util/sha1.h"
+
+namespace {
+
+using modeltest::ModelTest;
+using patch_test::Bytes;
+
+std::string sha1_hex(const std::string& bytes) {
+  uint8_t d[20];
+  char hex[41];
+  vesperkit_sha1_compute(bytes.data(), bytes.size(), d);
+  vesperkit_sha1_hex(d, hex);
+  return hex;
+}
+
+class ContentTest : public ModelTest {
+ protected:
+  std::string rom_bytes = std::string(4096, 'r');
+  std::string rom_path, sha1;
+  const char* sha1_list[1] = {nullptr};
+  RecompLauncherCConfig config{};
+  std::unique_ptr<LauncherModel> m = new_model();
+
+  void SetUp() override {
+    ModelTest::SetUp();
+    for (size_t i = 0; i < rom_bytes.size(); ++i) rom_bytes[i] = char(i * 7);
+    rom_path = (cwd / "game.sfc").string();
+    lngtest::write_file(rom_path, rom_bytes);
+    sha1 = sha1_hex(rom_bytes);
+    sha1_list[0] = sha1.c_str();
+  }
+  void open(const char* system, bool patches) {
+    config = RecompLauncherCConfig{};
+    config.system_name = system;
+    config.rom_sha1_list = sha1_list;
+    config.rom_sha1_count = 1;
+    config.offer_rom_patch = patches;
+    config.offer_msu1 = patches;
+    cache = (cwd / "cache").string();
+    std::filesystem::create_directories(cache);
+    config.patch_cache_dir = cache.c_str();
+    launcher_model_init(m.get(), nullptr, &config, rom_path.c_str());
+  }
+  std::string write_patch(const char* name, const Bytes& patch) {
+    std::string p = (cwd / name).string();
+    lngtest::write_file(p, std::string(patch.begin(), patch.end()));
+    return p;
+  }
+  std::string cache;
+};
+
+TEST_F(ContentTest, DsConfigurationHasNoneOfTheFeatures) {
+  open("NINTENDO DS", false);
+  launcher_model_set_rom_patch(m.get(), "x.ips");
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);
+  launcher_model_toggle_rom_patch(m.get());
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);
+  EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 1);
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->rom_path);
+  EXPECT_EQ(launcher_model_memcard_available(m.get()), 0);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 0, lngtest::utf8(cwd / "c.mcr").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(cwd / "c.mcr"));
+  EXPECT_EQ(launcher_model_import_sram(m.get(), "s.sav", rom_path.c_str()), 0);
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(m->settings.msu1_enabled, 0);
+  EXPECT_EQ(launcher_model_start_rebuild(m.get(), 0), 1);  // a job starts, but the DS has no hook
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_STREQ(m->status_text, "No rebuild callback.");
+}
+
+TEST_F(ContentTest, BpsPatchIsPreparedIntoTheCacheAndVerified) {
+  open("SUPER NINTENDO", true);
+  ASSERT_TRUE(launcher_model_rom_verified(m.get()));
+  Bytes src(rom_bytes.begin(), rom_bytes.end()), tgt = src;
+  tgt[10] ^= 0xFF;
+  tgt.push_back(42);
+  std::string patch = write_patch("fix.bps", patch_test::bps_diff(src, tgt));
+  launcher_model_set_rom_patch(m.get(), patch.c_str());
+  ASSERT_EQ(launcher_model_prepare_rom_patch(m.get()), 1) << m->content.patch_message;
+  EXPECT_STREQ(m->content.patch_message, "Patch prepared and checksum-verified.");
+  std::string cached = launcher_model_effective_rom_path(m.get());
+  EXPECT_EQ(cached, cache + "/" + sha1 + "-" + sha1_hex(lngtest::read_file(patch)) + ".sfc");
+  std::string got = lngtest::read_file(cached);
+  EXPECT_EQ(Bytes(got.begin(), got.end()), tgt);
+  EXPECT_EQ(lngtest::read_file(rom_path), rom_bytes);  // the user's ROM is untouched
+  EXPECT_EQ(std::string(m->content.patched_sha1), sha1_hex(got));
+}
+
+TEST_F(ContentTest, IpsPatchIsNotCalledChecksumVerified) {
+  open("SUPER NINTENDO", true);
+  std::string patch = write_patch("fix.ips", patch_test::IpsWriter().record(0, {1, 2}).finish());
+  launcher_model_set_rom_patch(m.get(), patch.c_str());
+  ASSERT_EQ(launcher_model_prepare_rom_patch(m.get()), 1);
+  EXPECT_STREQ(m->content.patch_message, "Patch prepared.");
+}
+
+TEST_F(ContentTest, PatchFailuresKeepThePlainRomAndSayWhy) {
+  open("SUPER NINTENDO", true);
+  launcher_model_toggle_rom_patch(m.get());
+  EXPECT_STREQ(m->content.patch_message, "Select a patch file first.");
+  struct Case {
+    const char* what;
+    Bytes patch;
+    const char* message;
+  } cases[] = {
+      {"truncated IPS", [] { Bytes b = patch_test::IpsWriter().record(0, {1, 2, 3}).bytes; b.pop_back(); return b; }(),
+       "Patch rejected: wrong source, invalid data, or checksum failure."},
+      {"BPS for another ROM", patch_test::bps_diff(Bytes(10, 1), Bytes(12, 2)),
+       "Patch rejected: wrong source, invalid data, or checksum failure."},
+  };
+  for (const Case& c : cases) {
+    launcher_model_set_rom_patch(m.get(), write_patch("p.bin", c.patch).c_str());
+    EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0) << c.what;
+    EXPECT_STREQ(m->content.patch_message, c.message) << c.what;
+    EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->rom_path) << c.what;
+  }
+  launcher_model_set_rom_patch(m.get(), lngtest::utf8(cwd / "missing.ips").c_str());
+  EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0);
+  EXPECT_STREQ(m->content.patch_message, "Could not read the source ROM or patch file.");
+  sha1_list[0] = "0000000000000000000000000000000000000000";
+  open("SUPER NINTENDO", true);
+  launcher_model_set_rom_patch(m.get(), write_patch("q.ips", patch_test::IpsWriter().record(0, {1}).finish()).c_str());
+  EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0);
+  EXPECT_STREQ(m->content.patch_message, "The source ROM must verify before applying a patch.");
+}
+
+TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
+  open("PLAYSTATION", false);
+  ASSERT_EQ(launcher_model_memcard_available(m.get()), 1);
+  std::string card = (cwd / "card1.mcr").string();
+  ASSERT_EQ(launcher_model_new_memcard(m.get(), 0, card.c_str()), 1);
+  EXPECT_EQ(std::filesystem::file_size(card), 131072u);
+  EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 0);
+  EXPECT_EQ(m->settings.memcard_enabled[0], 1);
+  launcher_model_toggle_memcard(m.get(), 0);
+  EXPECT_EQ(m->settings.memcard_enabled[0], 0);
+  EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 1), -1);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 2, card.c_str()), 0);
+
+  // A card with saves on it is never formatted over.
+  const std::string saves(131072, 'S');
+  lngtest::write_file(card, saves);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, card.c_str()), 0);
+  EXPECT_STREQ(m->content.content_message, "That file already exists; choose a new name for the card.");
+  EXPECT_EQ(lngtest::read_file(card), saves);
+  EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, lngtest::utf8(cwd / "a\nb.mcr").c_str()), 0);
+}
+
+TEST_F(ContentTest, SaveImportKeepsABackupAndClearKeepsOne) {
+  open("GAME BOY", false);
+  std::string save = (cwd / "game.sav").string(), incoming = (cwd / "other.sav").string();
+  lngtest::write_file(save, "old save");
+  lngtest::write_file(incoming, "new save");
+  ASSERT_EQ(launcher_model_import_sram(m.get(), save.c_str(), incoming.c_str()), 1);
+  EXPECT_EQ(lngtest::read_file(save), "new save");
+  EXPECT_EQ(lngtest::read_file(save + ".bak"), "old save");
+  ASSERT_EQ(launcher_model_clear_sram(m.get(), save.c_str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(save));
+  EXPECT_EQ(lngtest::read_file(save + ".bak"), "new save");
+  // An unreadable save is never replaced.
+  std::filesystem::create_directories(save);
+  EXPECT_EQ(launcher_model_import_sram(m.get(), save.c_str(), incoming.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(save));
+}
+
+TEST_F(ContentTest, Msu1PatchWritesACopyBesideTheRom) {
+  open("SUPER NINTENDO", true);
+  std::string patch = write_patch("msu.ips", patch_test::IpsWriter().record(0, {9}).finish());
+  ASSERT_EQ(launcher_model_apply_msu1_patch(m.get(), patch.c_str()), 1);
+  std::string copy = lngtest::read_file(cwd / "game.msu1.sfc");
+  ASSERT_EQ(copy.size(), rom_bytes.size());
+  EXPECT_EQ(copy[0], 9);
+  EXPECT_EQ(lngtest::read_file(rom_path), rom_bytes);
+}
+
+TEST_F(ContentTest, Msu1OfferStandsUntilTheCopyExistsOrItIsSkipped) {
+  open("SUPER NINTENDO", true);
+  const std::string copy = (cwd / "game.msu1.sfc").string();
+  EXPECT_EQ(launcher_model_msu1_patched_path(m.get()), copy);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);  // MSU-1 music is off
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+
+  // A patch that cannot be read writes nothing, says so, and keeps the offer.
+  EXPECT_EQ(launcher_model_apply_msu1_patch(m.get(), (cwd / "missing.ips").string().c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_STRNE(m->content.content_message, "");
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+
+  std::string patch = write_patch("msu.ips", patch_test::IpsWriter().record(0, {9}).finish());
+  ASSERT_EQ(launcher_model_apply_msu1_patch(m.get(), patch.c_str()), 1);
+  EXPECT_STREQ(m->content.content_message, "MSU-1 patched ROM written beside the ROM.");
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);  // the copy exists now
+
+  std::filesystem::remove(copy);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+  launcher_model_skip_msu1_patch(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+
+  // The copy itself chosen as the game is never offered a patch of its own.
+  lngtest::write_file(copy, rom_bytes);
+  launcher_model_init(m.get(), nullptr, &config, copy.c_str());
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+
+  open("NINTENDO DS", false);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+  EXPECT_EQ(launcher_model_msu1_patch_offered(nullptr), 0);
+}
+
+// ---- preparation jobs -------------------------------------------------------
+
+std::atomic<bool> s_release{false};
+
+int32_t slow_disc(void*, const char* input, int32_t, char* output, char* error, RecompLauncherCProgress progress,
+                  void* job) {
+  progress(job, 0.5f, "Halfway");
+  while (!s_release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (std::string(input) == "bad") {
+    std::snprintf(error, 256, "%s", "no track 2");
+    return 0;
+  }
+  std::snprintf(output, 512, "%s.prepared", input);
+  return 1;
+}
+
+TEST_F(ContentTest, PreparationJobReportsProgressAndItsResult) {
+  static RecompLauncherCPrepareHooks hooks{};
+  hooks.prepare_disc = slow_disc;
+  open("PLAYSTATION", false);
+  m->content.prepare_hooks = &hooks;
+  s_release = false;
+  std::string disc = (cwd / "disc1.cue").string();
+  ASSERT_EQ(launcher_model_start_prepare_disc(m.get(), disc.c_str()), 1);
+  EXPECT_TRUE(m->prep_busy);
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+  EXPECT_EQ(launcher_model_start_rebuild(m.get(), 0), 0);  // one job at a time
+  while (m->content.prep_fraction < 0.5f) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_STREQ(m->content.prep_message, "Halfway");
+  s_release = true;
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_STREQ(m->status_text, "Disc ready.");
+  EXPECT_EQ(std::string(m->rom_path), disc + ".prepared");
+  // A failure carries the host's reason; the window's end waits for the worker.
+  s_release = false;
+  ASSERT_EQ(launcher_model_start_prepare_disc(m.get(), "bad"), 1);
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    s_release = true;
+  });
+  launcher_model_prepare_finish(m.get());
+  release.join();
+  EXPECT_FALSE(m->prep_busy);
+  EXPECT_STREQ(m->status_text, "Disc prepare failed. (no track 2)");
+}
+
+}  // namespace

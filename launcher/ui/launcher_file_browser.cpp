@@ -4,8 +4,7 @@
 #include "launcher/ui/launcher_file_browser.h"
 
 #include "launcher/ui/launcher_i18n.h"
-#include "launcher/ui/launcher_imgui.h"
-#include "launcher/ui/launcher_imgui_internal.h"
+#include "launcher/host/launcher_text.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "launcher/ui/debug/launcher_item_hooks.h"
 #include "launcher/model/launcher_model.h"
@@ -491,12 +490,13 @@ void open_builtin_picker(LauncherModel* model, const PickRequest* request) {
   s_opened_frame = s_opened_in ? ImGui::GetFrameCount() : 0;
 }
 
-void launcher_builtin_pick_open(const PickRequest* request, LauncherPickResultFn on_done, void* user) {
+void launcher_builtin_pick_open(LauncherModel* model, const PickRequest* request, LauncherPickResultFn on_done,
+                                void* user) {
   if (!request) return;
   PickRequest copy = *request;
   copy.on_result = on_done;
   copy.user = user;
-  open_builtin_picker(g_velm_model, &copy);
+  open_builtin_picker(model, &copy);
 }
 
 bool launcher_builtin_picker_is_open() { return g_picker.open; }

@@ -14,7 +14,7 @@
 // Backspace goes up, Escape cancels.
 #pragma once
 
-#include "launcher/ui/launcher_files.h"
+#include "launcher/ui/launcher_files_request.h"
 
 #include <cstddef>
 #include <vector>
@@ -124,10 +124,11 @@ int launcher_browser_submit_name(LauncherFileBrowser* b, char* out, size_t out_s
 // `model` gives the game file it may start at (may be null). Opening while
 // open replaces the request without answering the old one.
 void open_builtin_picker(LauncherModel* model, const PickRequest* request);
-// For the shell's pages: opens the modal browser for `request`; `on_done`
-// (which replaces the request's own) is called once, on a later frame, with
-// the chosen path or null.
-void launcher_builtin_pick_open(const PickRequest* request, LauncherPickResultFn on_done, void* user);
+// Opens the modal browser for `request`; `on_done` (which replaces the
+// request's own) is called once, on a later frame, with the chosen path or
+// null. `model` as for open_builtin_picker.
+void launcher_builtin_pick_open(LauncherModel* model, const PickRequest* request, LauncherPickResultFn on_done,
+                                void* user);
 bool launcher_builtin_picker_is_open();
 // Whether the open browser is drawn by its calling page (the frame layout then leaves it alone).
 bool launcher_builtin_picker_embedded();

@@ -4,7 +4,7 @@
 #include "launcher/ui/launcher_files.h"
 
 #include "launcher/ui/launcher_file_browser.h"
-#include "launcher/ui/launcher_imgui_internal.h"
+#include "launcher/host/launcher_text.h"
 #include "launcher/model/launcher_model.h"
 #include "platform/platform.h"
 
@@ -170,20 +170,6 @@ void set_rom_result(void* user, const char* path) {
 }  // namespace
 
 // ---- requests --------------------------------------------------------------------
-
-void pick_request_init(PickRequest* request, int kind, const char* title, const char* const* patterns,
-                       int pattern_count, const char* description) {
-  if (!request) return;
-  *request = PickRequest{};
-  request->kind = kind;
-  launcher_copy_text(request->title, sizeof request->title, title);
-  launcher_copy_text(request->description, sizeof request->description, description);
-  for (int i = 0; patterns && i < pattern_count && request->pattern_count < LAUNCHER_PICK_MAX_PATTERNS; ++i) {
-    if (!patterns[i]) continue;
-    launcher_copy_text(request->patterns[request->pattern_count], LAUNCHER_PICK_PATTERN_SIZE, patterns[i]);
-    ++request->pattern_count;
-  }
-}
 
 // ---- desktop dialogs ----------------------------------------------------------------
 

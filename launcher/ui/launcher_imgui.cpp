@@ -16,6 +16,7 @@
 #include "launcher/ui/launcher_file_browser.h"
 #include "launcher/ui/launcher_i18n.h"
 #include "launcher/ui/launcher_imgui_internal.h"
+#include "launcher/host/launcher_assets.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "launcher/input/launcher_input.h"
 #include "launcher/ui/debug/launcher_item_hooks.h"
@@ -127,18 +128,6 @@ FontFiles choose_fonts() {
 }
 
 }  // namespace
-
-std::string launcher_asset_path(const char* path) {
-  std::string p = path ? path : "";
-  for (char& c : p) {
-    if (c == '\\') c = '/';
-  }
-  bool absolute = (!p.empty() && p[0] == '/') ||
-                  (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':');
-  if (absolute) return p;
-  const char* base = SDL_GetBasePath();  // ends with a separator; owned by SDL
-  return base ? std::string(base) + p : p;
-}
 
 // ---- mod-preparation job ----------------------------------------------------
 

@@ -17,10 +17,6 @@ struct RecompLauncherCModCallbacks;
 extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
 extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
 
-// A picture path made absolute against the executable's folder (absolute
-// paths stay as they are; backslashes become slashes).
-std::string launcher_asset_path(const char* path);
-
 // Preparing the game's mods on a worker thread before Play.
 struct LauncherModCommitJob {
   std::thread worker;

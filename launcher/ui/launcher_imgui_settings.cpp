@@ -10,8 +10,7 @@
 #include "launcher/ui/debug/launcher_item_hooks.h"
 #include "launcher/ui/launcher_files.h"
 #include "launcher/ui/launcher_i18n.h"
-#include "launcher/ui/launcher_imgui_internal.h"
-#include "launcher/ui/launcher_imgui_panels.h"
+#include "launcher/host/launcher_assets.h"
 #include "launcher/ui/launcher_imgui_settings.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "launcher/model/launcher_model.h"
@@ -48,10 +47,6 @@ constexpr float kCycleW = 150.0f;
 constexpr float kWideCycleW = 180.0f;
 constexpr float kScreenModelW = 220.0f;
 constexpr float kButtonH = 30.0f;
-constexpr float kFixedCardH = 240.0f;
-
-bool s_two_columns = false;
-
 // ---- row helpers --------------------------------------------------------------------
 
 // The row's label on the left; the cursor then sits where a control of
@@ -345,15 +340,15 @@ void draw_shader_row(LauncherModel* m) {
   if (presets.empty()) muted_wrapped(tr("Open assets/shaders to add presets."));
 }
 
-namespace {
-
-bool page_is_advanced(const LauncherModel* m) {
+bool launcher_settings_advanced(const LauncherModel* m) {
   return m->offer_window_size || m->offer_renderer || m->offer_render_scale || m->offer_texture_filter ||
          m->offer_screen_kind || m->offer_scanlines || m->offer_fmv_filter || m->offer_frame_interp ||
          m->offer_rewind || m->offer_vsync_modes || m->aspect_count > 0 || m->aspect_mask != 0 ||
          m->offer_render_pipeline || m->offer_scaling_filter || m->offer_affine_filter || m->offer_frame_blend ||
          m->offer_run_ahead || m->layout_count > 0 || m->offer_integer_scale || m->offer_hdpack;
 }
+
+namespace {
 
 bool aspect_offered(const LauncherModel* m) { return m->aspect_count > 0 || m->aspect_mask != 0; }
 
@@ -421,20 +416,20 @@ void simple_rows(LauncherModel* m) {
 
 void draw_display_controls(LauncherModel* m, const LauncherTheme&) {
   eyebrow_tracked(tr("DISPLAY"));
-  if (page_is_advanced(m)) advanced_rows(m);
+  if (launcher_settings_advanced(m)) advanced_rows(m);
   else simple_rows(m);
 }
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme& theme) {
-  if (begin_panel_card("disp", page_is_advanced(m) || !s_two_columns)) draw_display_controls(m, theme);
+  if (begin_panel_card("disp", launcher_settings_advanced(m) || !launcher_settings_two_columns())) draw_display_controls(m, theme);
   end_panel_card();
 }
 
 // ---- audio panel ----------------------------------------------------------------------
 
-namespace {
+bool launcher_settings_audio_fits(const LauncherModel* m) { return m->language_count > 0 || m->offer_msu1; }
 
-bool audio_fits(const LauncherModel* m) { return m->language_count > 0 || m->offer_msu1; }
+namespace {
 
 void row_volume(LauncherModel* m) {
   constexpr float kStepW = 32.0f, kGap = 6.0f, kValueW = 74.0f;
@@ -499,63 +494,19 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
 }
 
 void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
-  if (begin_panel_card("audio", audio_fits(m) || !s_two_columns)) draw_audio_controls(m, theme);
+  if (begin_panel_card("audio", launcher_settings_audio_fits(m) || !launcher_settings_two_columns())) draw_audio_controls(m, theme);
   end_panel_card();
 }
 
-// ---- page layout ------------------------------------------------------------------------
+// ---- layout state ----------------------------------------------------------------------
+
+namespace {
+
+// Set by the page as it lays out its columns; the panels size their cards by it.
+bool s_two_columns = false;
+
+}  // namespace
 
 bool launcher_settings_two_columns() { return s_two_columns; }
 
-void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
-  const char* const* list = m->profile != nullptr ? m->profile->settings_panels : nullptr;
-  const LauncherPanel* video = find_composed(list, "video", m);
-  const LauncherPanel* audio = find_composed(list, "audio", m);
-  const LauncherPanel* hotkeys = find_composed(list, "hotkeys", m);
-  const float avail = ImGui::GetContentRegionAvail().x;
-  const float half = (avail - theme.pad_md) * 0.5f;
-  const float needed = ImGui::CalcTextSize(tr("Affine background smoothing")).x + 150.0f + 3.0f * theme.pad_md;
-  s_two_columns = half >= needed;
-  const float column = s_two_columns ? half : avail;
-  const bool advanced = page_is_advanced(m);
-
-  const ImVec2 origin = ImGui::GetCursorPos();
-  float left_bottom = origin.y, right_bottom = origin.y;
-  if (video != nullptr && video->draw != nullptr) {
-    const bool fit = advanced || !s_two_columns;
-    ImGui::BeginChild("set_l", ImVec2(column, fit ? 0.0f : kFixedCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
-                      ImGuiWindowFlags_NoBackground);
-    video->draw(m, theme);
-    ImGui::EndChild();
-    left_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
-  }
-  float right_y = origin.y;
-  if (audio != nullptr && audio->draw != nullptr) {
-    if (s_two_columns) ImGui::SetCursorPos(ImVec2(origin.x + column + theme.pad_md, origin.y));
-    else ImGui::SetCursorPos(ImVec2(origin.x, left_bottom + theme.pad_md));
-    const bool fit = audio_fits(m) || !s_two_columns;
-    ImGui::BeginChild("set_r", ImVec2(column, fit ? 0.0f : kFixedCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
-                      ImGuiWindowFlags_NoBackground);
-    audio->draw(m, theme);
-    ImGui::EndChild();
-    right_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
-    right_y = right_bottom;
-  }
-  const float right_x = s_two_columns ? origin.x + column + theme.pad_md : origin.x;
-  if (!s_two_columns) right_y = std::max(right_y, left_bottom);
-  for (const char* const* name = list; name != nullptr && *name != nullptr; ++name) {
-    const LauncherPanel* p = find_composed(list, *name, m);
-    if (p == nullptr || p->draw == nullptr || p->page != 1 || p->placement != 1 || p == audio) continue;
-    ImGui::SetCursorPos(ImVec2(right_x, right_y + theme.pad_md));
-    char id[64];
-    std::snprintf(id, sizeof id, "set_r_%s", p->id);
-    ImGui::BeginChild(id, ImVec2(column, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
-    p->draw(m, theme);
-    ImGui::EndChild();
-    right_y = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
-    right_bottom = right_y;
-  }
-  ImGui::SetCursorPos(ImVec2(origin.x, std::max(left_bottom, right_bottom) + theme.pad_md));
-  if (hotkeys != nullptr && hotkeys->draw != nullptr) hotkeys->draw(m, theme);
-  ImGui::Dummy(ImVec2(0, 0));
-}
+void launcher_settings_set_two_columns(bool two) { s_two_columns = two; }

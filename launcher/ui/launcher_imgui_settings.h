@@ -1,4 +1,5 @@
-// The settings page's panels and rows, for the panel registry and the tests.
+// The settings page's panels and rows, for the panel registry, the page
+// (launcher_imgui_settings_page.cpp) and the tests.
 #pragma once
 
 struct LauncherModel;
@@ -15,5 +16,12 @@ void row_run_ahead(LauncherModel* model);
 void draw_aspect_row(LauncherModel* model);
 void draw_shader_row(LauncherModel* model);
 
-// Whether the last settings page was laid out in two columns.
+// How the page lays its panels out, shared by the page and its panels: a
+// display panel with more than the basic rows, an audio panel with more than
+// the volume, and whether the last page drawn had two columns. Cards of the
+// two-column layout that do not fit their rows are this high.
+bool launcher_settings_advanced(const LauncherModel* model);
+bool launcher_settings_audio_fits(const LauncherModel* model);
 bool launcher_settings_two_columns();
+void launcher_settings_set_two_columns(bool two);
+constexpr float kLauncherSettingsCardH = 240.0f;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "launcher/ui/recomp_emoji.h"
+struct RecompEmojiImage;  // recomp_emoji.h
 
 struct RecompEmojiBackend {
   const char* name;

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/ui/launcher_imgui_internal.h"
+#include "launcher/host/launcher_assets.h"
+#include "launcher/ui/recomp_emoji.h"
 #include "launcher/ui/recomp_emoji_backend.h"
 
 namespace {

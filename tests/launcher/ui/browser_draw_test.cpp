@@ -84,7 +84,7 @@ class BrowserWindow : public HeadlessImGui {
     PickRequest r;
     pick_request_init(&r, kind, "", list.data(), static_cast<int>(list.size()), description);
     std::snprintf(r.start_path, sizeof r.start_path, "%s", lngtest::native(start).c_str());
-    launcher_builtin_pick_open(&r, Answers::record, &answers_);
+    launcher_builtin_pick_open(nullptr, &r, Answers::record, &answers_);
   }
 
   const LauncherFileBrowser& state() const { return *launcher_builtin_picker_state(); }

@@ -461,7 +461,7 @@ struct Reopener {
     if (self->reopen) {
       PickRequest r;
       pick_request_init(&r, LAUNCHER_PICK_SAVE, "Next", nullptr, 0, nullptr);
-      launcher_builtin_pick_open(&r, on_result, user);
+      launcher_builtin_pick_open(nullptr, &r, on_result, user);
     }
   }
 };
@@ -470,9 +470,9 @@ TEST(BuiltinPicker, FinishingAnswersOnceAfterClosing) {
   Reopener r;
   PickRequest req;
   pick_request_init(&req, LAUNCHER_PICK_OPEN, "First", nullptr, 0, nullptr);
-  launcher_builtin_pick_open(&req, Reopener::on_result, &r);
+  launcher_builtin_pick_open(nullptr, &req, Reopener::on_result, &r);
   // A second request replaces the first, which is never answered.
-  launcher_builtin_pick_open(&req, Reopener::on_result, &r);
+  launcher_builtin_pick_open(nullptr, &req, Reopener::on_result, &r);
   r.reopen = true;
   builtin_picker_finish("/chosen/path");
   EXPECT_EQ(r.calls, (std::vector<std::string>{"/chosen/path"}));
@@ -490,7 +490,7 @@ TEST(BuiltinPicker, MatchesWithTheOpenRequestsPatterns) {
   const char* patterns[] = {"*.nds"};
   PickRequest req;
   pick_request_init(&req, LAUNCHER_PICK_OPEN, "", patterns, 1, "");
-  launcher_builtin_pick_open(&req, nullptr, nullptr);
+  launcher_builtin_pick_open(nullptr, &req, nullptr, nullptr);
   EXPECT_TRUE(builtin_picker_matches("/x/GAME.NDS"));
   EXPECT_FALSE(builtin_picker_matches("/x/game.gba"));
   launcher_builtin_picker_reset();

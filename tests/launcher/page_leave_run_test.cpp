@@ -2,63 +2,28 @@
 // a binding capture armed on the controller page binds nothing once the page
 // is left, the window closes or the mods are prepared, whatever key comes
 // next. Skipped where no GL context can be made.
-#include "launcher/ui/debug/launcher_debug_internal.h"
-#include "launcher/host/launcher_ng_capi.h"
-#include "launcher/host/launcher_platform_sdl3.h"
-#include "test_support.h"
+#include "window_run_support.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
 
-using lngtest::set_env;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
-
 constexpr int kButtonA = 4;  // Up, Down, Left, Right come first
 
-class LeavingRun : public ::testing::Test {
+// The DS's own settings: bindings kept in the settings record, player 1 on the keyboard.
+class LeavingRun : public lngtest::WindowRun {
  protected:
-  lngtest::ScratchDir dir{"leaving-run"};
-  std::unique_ptr<RecompLauncherCSettings> settings{new RecompLauncherCSettings};
-  RecompLauncherCConfig config;
-  std::string settings_path = (dir / "launcher.ini").string();
-  std::string binds_path = (dir / "keybinds.ini").string();  // not the working folder's
-
   void SetUp() override {
-    std::memset(settings.get(), 0, sizeof *settings);
-    settings->source[0] = 1;  // the keyboard
-    std::memset(&config, 0, sizeof config);
+    WindowRun::SetUp();
+    settings->source[0] = 1;
     config.title = "Leaving";
-    config.game_id = "velm";
     config.system_name = "NINTENDO DS";
     config.players = 1;
     config.record_bindings = 1;
-    config.settings_path = settings_path.c_str();
-    config.second_settings_path = binds_path.c_str();
-    set_env("SDL_VIDEO_DRIVER", "offscreen");
-    set_env("LNG_TEST_HIDDEN", "1");
-    launcher_platform_set_quit_sdl(1);
-  }
-  void TearDown() override {
-    for (const char* name : {"SDL_VIDEO_DRIVER", "LNG_TEST_HIDDEN", "LNG_SCRIPT"}) set_env(name, nullptr);
-    launcher_debug_reset();
-  }
-
-  // One run of `script` (with `rom` chosen); returns the result code.
-  int run(const std::string& script, std::string* log, const char* rom = nullptr) {
-    launcher_debug_reset();  // the script's position is per process
-    set_env("LNG_SCRIPT", script.c_str());
-    char out[1024] = "";
-    CaptureStderr();
-    int code = recomp_launcher_run_window("Leaving", settings.get(), &config, nullptr, rom, out, sizeof out);
-    *log = GetCapturedStderr();
-    return code;
   }
 };
 

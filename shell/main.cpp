@@ -73,6 +73,7 @@ void publish_saves_and_branding(const std::string& rom, std::string* box_art) {
   *box_art = velm::publish_rom_branding(rom);
   velm::set_town_card(velm::saves::kSavePath);
   velm_saves_page = velm::saves::draw;
+  velm_page_left = velm::saves::page_left;  // the only shell page that leaves anything pending
   velm::publish_background();
 }
 

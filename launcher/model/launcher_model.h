@@ -296,6 +296,11 @@ void launcher_model_init(LauncherModel* model, const RecompLauncherCSettings* se
 void launcher_model_commit(LauncherModel* model, RecompLauncherCSettings* settings_out);
 void launcher_model_set_view(LauncherModel* model, int view);
 void launcher_model_open_config(LauncherModel* model, int tab);
+/* Ends what the page being left armed in the model: every capture (button,
+ * pad, shortcut, hotkey, camera, map-all) and the questions its controls
+ * raised (skip the launcher, restore defaults, use a BIOS, the FMV rebuilds).
+ * PLAY's BIOS prompt stays: PLAY belongs to every page. */
+void launcher_model_leave_page(LauncherModel* model);
 bool launcher_model_can_restore_defaults(const LauncherModel* model);
 void launcher_model_request_restore_defaults(LauncherModel* model);
 void launcher_model_cancel_restore_defaults(LauncherModel* model);

@@ -386,6 +386,18 @@ void launcher_model_open_config(LauncherModel* model, int tab) {
   model->config_tab = clamp_int(tab, 0, RECOMP_LAUNCHER_MAX_PLAYERS - 1);
 }
 
+void launcher_model_leave_page(LauncherModel* model) {
+  if (model == nullptr) return;
+  launcher_model_cancel_capture(model);
+  launcher_model_cancel_hk_capture(model);
+  launcher_model_cancel_camera_capture(model);
+  launcher_model_skip_cancel(model);
+  launcher_model_cancel_restore_defaults(model);
+  launcher_model_bios_confirm_cancel(model);
+  launcher_model_pgo_confirm_cancel(model);
+  launcher_model_fmv_timing_confirm_cancel(model);
+}
+
 // ---- Defaults ------------------------------------------------------------------
 
 bool launcher_model_can_restore_defaults(const LauncherModel* model) {

@@ -336,7 +336,21 @@ struct LoopState {
   bool first_swap_done = false;
   int quiet_frames = 0;
   FontFiles fonts;
+  LauncherPageWatch pages;
 };
+
+bool still_running(const LoopState& s) {
+  if (s.job.active) return true;
+  return s.model->requested_action == LAUNCHER_ACTION_NONE && !s.platform->close_requested;
+}
+
+// What the window shows from the next frame on: no page while mods are
+// prepared or once the loop is ending. Whatever the page being left armed
+// ends here, before another event can reach it.
+void watch_page(LoopState& s) {
+  bool none = s.job.active || !still_running(s);
+  launcher_page_watch(&s.pages, s.model, none ? LAUNCHER_PAGE_NONE : launcher_shown_page(s.model));
+}
 
 void route_event(LoopState& s, SDL_Event& e) {
   LauncherPlatform* p = s.platform;
@@ -347,6 +361,7 @@ void route_event(LoopState& s, SDL_Event& e) {
     if (s.job.active) s.job.close_when_done = true;
     else p->close_requested = 1;
     if (!capture_active(s.model)) ImGui_ImplSDL3_ProcessEvent(&e);
+    watch_page(s);  // keys queued behind the close find no capture
     return;
   }
   // Injected key presses carry no window; they are meant for this one.
@@ -495,11 +510,6 @@ void run_frame(LoopState& s) {
   finish_job_if_done(s);
 }
 
-bool still_running(const LoopState& s) {
-  if (s.job.active) return true;
-  return s.model->requested_action == LAUNCHER_ACTION_NONE && !s.platform->close_requested;
-}
-
 int smoke_frame_limit() {
   const char* text = std::getenv("LNG_SMOKE_FRAMES");
   return text ? std::atoi(text) : 0;
@@ -540,6 +550,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
 
   int limit = smoke_frame_limit();
   int frames = 0;
+  watch_page(s);
   while (still_running(s)) {
     if (limit > 0 && ++frames > limit) {
       if (s.job.active) s.job.close_when_done = true;
@@ -547,13 +558,14 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
       if (!s.job.active) break;
     }
     run_frame(s);
+    watch_page(s);
   }
+  launcher_page_watch(&s.pages, model, LAUNCHER_PAGE_NONE);  // the loop ends: so does its last page
 
   launcher_boot_timing_mark("vk:action_requested");
   launcher_input_shutdown();
   launcher_debug_pads_detach_all();
   g_pad_count = 0;
-  launcher_auto_map_stop();
   launcher_boot_timing_mark("vk:input_closed");
   free_textures();
   launcher_builtin_picker_reset();  // a browser left open belongs to this window only

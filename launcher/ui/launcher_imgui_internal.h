@@ -3,6 +3,7 @@
 
 #include "launcher/host/launcher_gl.h"
 #include "launcher/host/launcher_text.h"
+#include "launcher/ui/launcher_imgui.h"
 
 #include <atomic>
 #include <string>
@@ -57,5 +58,25 @@ void draw_prepare_dialogs(LauncherModel* model, const LauncherTheme& theme);
 extern LauncherPadInfo g_pads[];
 extern int g_pad_count;
 
-// Ends the controller page's Auto Map run (Escape, or the window closing).
+// Ends the controller page's Auto Map run (Escape, or its page ending).
 void launcher_auto_map_stop();
+
+// The page the frame layout shows for the model (LAUNCHER_PAGE_*). On the home
+// view it asks the shell's setup hook, which may read the model: g_velm_model
+// is set first.
+int launcher_shown_page(LauncherModel* model);
+
+// What the frame loop last saw shown: a page, and the player of the controller page.
+struct LauncherPageWatch {
+  int page = LAUNCHER_PAGE_NONE;
+  int player = -1;
+};
+// The frame loop's one check: when `page` (LAUNCHER_PAGE_NONE once the loop
+// ends) or the controller page's player differs from what `watch` saw, ends
+// what the old page left armed (launcher_page_end) and remembers the new one.
+// Returns whether a page was left.
+bool launcher_page_watch(LauncherPageWatch* watch, LauncherModel* model, int page);
+// Ends what a page left armed: the model's captures and questions, Auto Map,
+// the file browser (answered as cancelled), every popup (dialogs kept open by
+// a model flag open again), then tells the shell (velm_page_left).
+void launcher_page_end(LauncherModel* model, int page);

@@ -19,6 +19,7 @@ bool (*velm_setup_needed)() = nullptr;
 void (*velm_setup_page)() = nullptr;
 void (*velm_saves_page)() = nullptr;
 void (*velm_header_extra)(float right_edge, float top, float height) = nullptr;
+void (*velm_page_left)(int page) = nullptr;
 LauncherModel* g_velm_model = nullptr;
 
 namespace {
@@ -154,11 +155,12 @@ void draw_credits(const LauncherModel* m, const LauncherTheme& theme) {
 }
 
 void draw_body(LauncherModel* m, const LauncherTheme& theme, float width) {
-  switch (m->view) {
-    case 0:
-      g_velm_model = m;
-      if (velm_setup_needed && velm_setup_page && velm_setup_needed()) velm_setup_page();
-      else draw_dashboard(m, theme, width);
+  switch (launcher_shown_page(m)) {
+    case LAUNCHER_PAGE_SETUP:
+      velm_setup_page();
+      break;
+    case LAUNCHER_PAGE_HOME:
+      draw_dashboard(m, theme, width);
       break;
     case 1:
       draw_settings_page(m, theme);

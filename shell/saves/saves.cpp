@@ -181,6 +181,7 @@ void ask_replace_whole(const fs::path& source, const std::string& question, cons
 
 void replace_confirmed() {
   SavesPage& p = page();
+  if (p.confirm_bytes.empty()) return;  // the question was withdrawn: an empty save is never written
   std::string err;
   bool made = false;
   if (!backup_current(&err, &made)) {
@@ -280,6 +281,7 @@ void export_to(const fs::path& target) {
 }
 
 void overwrite_confirmed() {
+  if (page().overwrite_target.empty()) return;  // the question was withdrawn
   fs::path target = page().overwrite_target;
   page().overwrite_target.clear();
   page().overwrite_open = false;

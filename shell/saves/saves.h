@@ -64,7 +64,7 @@ void ask_replace(const std::filesystem::path& source, const std::string& questio
 // The same with the whole of `source` (a backup, which is a whole copy of a save).
 void ask_replace_whole(const std::filesystem::path& source, const std::string& question,
                        const std::string& done);
-// The confirmation's buttons.
+// The confirmation's buttons; Replace without a question waiting does nothing.
 void replace_confirmed();
 void replace_cancelled();
 
@@ -87,6 +87,10 @@ void overwrite_cancelled();
 // Opens a folder in the desktop's file browser; tests put in their own.
 using FolderOpener = bool (*)(const char* path);
 void set_folder_opener(FolderOpener opener);
+
+// The window's hook for a page it stops showing (velm_page_left): when that
+// is this page, its questions end unanswered, as Cancel ends them.
+void page_left(int page);
 
 // The page and its parts (window thread).
 void draw();

@@ -4,6 +4,7 @@
 #include "shell/saves/saves.h"
 
 #include "launcher/ui/launcher_i18n.h"
+#include "launcher/ui/launcher_imgui.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "shell/saves/time_text.h"
 
@@ -115,6 +116,12 @@ void row(const char* label, const std::string& value) {
   muted(tr(label));
   ImGui::TableNextColumn();
   ImGui::TextUnformatted(value.c_str());
+}
+
+void page_left(int page) {
+  if (page != LAUNCHER_PAGE_SAVES) return;
+  replace_cancelled();
+  overwrite_cancelled();
 }
 
 void draw() {

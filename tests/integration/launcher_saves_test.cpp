@@ -166,6 +166,22 @@ TEST_F(SavesWindow, RestoreImportAndExportWithTheirQuestions) {
   EXPECT_GT(export_question.difference(restored, 130, 760), 0.3);
 }
 
+// The import's question is asked in the frame the window leaves the page (a
+// file chosen just as the view changes); the window comes back to the page
+// without a click: no question is shown, and nothing can answer it.
+TEST_F(SavesWindow, AQuestionAskedAsThePageIsLeftIsGoneWhenItIsShownAgain) {
+  fs::path friend_save = scratch / "a save from a friend.sav";
+  write_file(friend_save, older);
+  const char kSavesView[] = "view:assist_tools";  // view 5, which shows the saves page here
+  lngtest::LauncherRun r = run(std::string("wait:2;") + kSavesButton + ";wait:3;" + kImport + ";wait:3;text:" +
+                               friend_save.string() + ";wait:1;key:Return;view:dashboard;wait:2;" + kSavesView +
+                               ";wait:3;shot:" + shot("returned") + ";" + kReplaceSave + ";wait:3;quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[dbg] press: no control labelled \"Replace\" is drawn"), std::string::npos) << r.output;
+  EXPECT_TRUE(read_file(root / "velm.sav") == current);
+  EXPECT_EQ(backups(root / "backups").size(), 3u);  // no question answered, so no backup either
+}
+
 TEST_F(SavesWindow, AFileTheGameCannotLoadIsRefused) {
   fs::path bad = scratch / "bad.sav";
   write_file(bad, std::string(lngtools::kSaveFileSize, '\0'));

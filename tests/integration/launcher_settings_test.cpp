@@ -41,6 +41,7 @@ const char kBindB[] = "press:##bind5_0";
 const char kAutoMap[] = "press:Auto Map All";
 const char kReset[] = "press:Reset to Defaults";
 const char kPlay[] = "press:PLAY";
+const char kBack[] = "press:< Back";
 // An empty place: pressing it leaves nothing hovered, so screenshots compare.
 const char kNowhere[] = "click:600,700";
 
@@ -136,6 +137,38 @@ TEST_F(SettingsWindow, AutoMapStopsOnEscapeAndResetRestoresTheDefaults) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\ndown    = Down\nleft    = Left\nright   = Right\na       = Z\n"))
       << controls();
+}
+
+// Each leaves the controller page with something armed, then gives the input
+// that it waited for, on another page and after coming back.
+TEST_F(SettingsWindow, LeavingTheControllerPageEndsACaptureAndAutoMap) {
+  const struct {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"capture, then Back", steps({"view:controller", "capbtn:4", kBack, "key:q", "wait:2"})},
+      {"capture, then Escape", steps({"view:controller", "capbtn:4", "key:escape", "key:q", "wait:2"})},
+      {"Auto Map waiting for a key", steps({"view:controller", kAutoMap, "wait:2", kBack, "key:q", "view:controller",
+                                            "wait:2", "key:w", "wait:2"})},
+      {"Auto Map waiting for the pad to be let go",
+       steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad, "wait:2",
+              "padaxis:leftx,30000", "wait:2", kAutoMap, "wait:2", "shot:" + shot("auto-map-release"), kBack,
+              "padaxis:leftx,0", "wait:2", "view:controller", "wait:3", "padbtn:b,1", "wait:2", "padbtn:b,0",
+              "wait:2", "paddetach", "wait:3"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+    fs::remove(root / "keybinds.ini");
+    LauncherRun r = run(c.script + "quit");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\ndown    = Down\nleft    = Left\nright   = Right\n"
+                                "a       = Z\n"))
+        << controls() << r.output;
+    EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\nleft    = dpleft\nright   = dpright\n"
+                                "a       = a\n"))
+        << controls() << r.output;
+  }
 }
 
 TEST_F(SettingsWindow, PadButtonCapturedIntoADsControl) {

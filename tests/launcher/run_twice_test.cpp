@@ -1,12 +1,9 @@
 // Two window runs in one process, and the shell's calls after a run: nothing a
 // run creates may be reached once it has returned. Runs the whole window on
 // SDL's off-screen driver; skipped where no GL context can be made.
-#include "launcher/ui/debug/launcher_debug_internal.h"
 #include "launcher/ui/launcher_imgui_panels.h"
 #include "launcher/ui/launcher_imgui_theme.h"
-#include "launcher/host/launcher_ng_capi.h"
-#include "launcher/host/launcher_platform_sdl3.h"
-#include "test_support.h"
+#include "window_run_support.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -39,8 +36,6 @@
 namespace {
 
 using lngtest::set_env;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
 
 // Keeps Mesa loaded after SDL shuts down (its leak reports need a module to name).
 void pin_loaded_libraries() {
@@ -79,41 +74,22 @@ bool pixel(const std::string& png, int x, int y_from_bottom, Rgb* out) {
   return true;
 }
 
-class TwoRuns : public ::testing::Test {
+class TwoRuns : public lngtest::WindowRun {
  protected:
-  lngtest::ScratchDir dir{"two-runs"};
-  std::unique_ptr<RecompLauncherCSettings> settings{new RecompLauncherCSettings};
-  RecompLauncherCConfig config;
-  std::string settings_path = (dir / "launcher.ini").string();
-  std::string binds_path = (dir / "keybinds.ini").string();  // not the working folder's
-
   void SetUp() override {
-    std::memset(settings.get(), 0, sizeof *settings);
-    std::memset(&config, 0, sizeof config);
+    WindowRun::SetUp();
     config.title = "Two runs";
-    config.game_id = "velm";
-    config.settings_path = settings_path.c_str();
-    config.second_settings_path = binds_path.c_str();
-    set_env("SDL_VIDEO_DRIVER", "offscreen");
-    set_env("LNG_TEST_HIDDEN", "1");
     write_tga((dir / "bg.tga").string(), 64, 64, 220, 30, 30);
     set_env("VELM_LAUNCHER_BACKGROUND", (dir / "bg.tga").c_str());
-    launcher_platform_set_quit_sdl(1);
   }
   void TearDown() override {
-    for (const char* name : {"SDL_VIDEO_DRIVER", "LNG_TEST_HIDDEN", "VELM_LAUNCHER_BACKGROUND", "LNG_SCRIPT"})
-      set_env(name, nullptr);
-    launcher_debug_reset();
+    set_env("VELM_LAUNCHER_BACKGROUND", nullptr);
+    WindowRun::TearDown();
   }
 
   // One run that takes a screenshot and quits; returns the result code.
   int run(const std::string& shot, std::string* log) {
-    launcher_debug_reset();  // the script's position is per process
-    set_env("LNG_SCRIPT", ("wait:3;shot:" + shot + ";quit").c_str());
-    char out[1024] = "untouched";
-    CaptureStderr();
-    int code = recomp_launcher_run_window("Two runs", settings.get(), &config, nullptr, nullptr, out, sizeof out);
-    *log = GetCapturedStderr();
+    int code = WindowRun::run("wait:3;shot:" + shot + ";quit", log);
     pin_loaded_libraries();
     return code;
   }

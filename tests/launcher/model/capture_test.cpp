@@ -466,6 +466,79 @@ TEST_F(CaptureTest, SkipToggleAsksOnlyWhenTurningSkippingOn) {
   EXPECT_FALSE(m->skip_confirm_pending);
 }
 
+// Anything a page can leave waiting for a key, a pad or an answer.
+bool anything_armed(const LauncherModel& m) {
+  return m.capturing || m.capture_pad || m.assist_capture || m.map_all || m.wait_release || m.hotkey_capture ||
+         m.camera_capture || m.skip_confirm_pending || m.restore_pending || m.content.bios_confirm_pending ||
+         m.content.pgo_confirm_pending || m.content.fmv_confirm_pending;
+}
+
+struct ArmCase {
+  const char* what;
+  const char* system;
+  void (*arm)(LauncherModel*);
+};
+
+TEST_F(CaptureTest, LeavingAPageEndsWhatItArmedAndLaterInputBindsNothing) {
+  static const char* const labels[] = {"Menu"};
+  const ArmCase cases[] = {
+      {"key capture", "NINTENDO DS", [](LauncherModel* m) { launcher_model_begin_capture(m, 4); }},
+      {"pad capture", "NINTENDO DS", [](LauncherModel* m) { launcher_model_begin_pad_capture(m, 4); }},
+      {"pad capture waiting for release", "NINTENDO DS",
+       [](LauncherModel* m) {
+         launcher_model_begin_pad_capture(m, 4);
+         m->wait_release = true;
+       }},
+      {"second key slot", "PLAYSTATION", [](LauncherModel* m) { launcher_model_begin_capture_slot(m, 3, 1); }},
+      {"map-all run", "PLAYSTATION",
+       [](LauncherModel* m) {
+         launcher_model_begin_map_all(m);
+         launcher_model_map_all_advance(m);
+       }},
+      {"shortcut capture", "NINTENDO DS", [](LauncherModel* m) { launcher_model_begin_assist_capture(m, 0, 1); }},
+      {"hotkey capture", "NINTENDO DS", [](LauncherModel* m) { launcher_model_begin_hk_capture(m, 2); }},
+      {"camera capture", "NINTENDO DS", [](LauncherModel* m) { launcher_model_begin_camera_capture(m, 1); }},
+      {"skip question", "NINTENDO DS", [](LauncherModel* m) { launcher_model_request_skip_toggle(m); }},
+      {"restore question", "NINTENDO DS", [](LauncherModel* m) { launcher_model_request_restore_defaults(m); }},
+      {"BIOS question", "PLAYSTATION",
+       [](LauncherModel* m) {
+         m->content.bios_confirm_pending = true;
+         std::strcpy(m->content.bios_pending, "scph1001.bin");
+       }},
+      {"FMV rebuild questions", "PLAYSTATION",
+       [](LauncherModel* m) { m->content.pgo_confirm_pending = m->content.fmv_confirm_pending = true; }},
+  };
+  RecompLauncherCSettings defaults{};
+  for (const ArmCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecompLauncherCConfig config = ds_config();
+    config.system_name = c.system;
+    config.defaults = &defaults;
+    config.host_shortcut_labels = labels;
+    config.host_shortcut_count = 1;
+    auto m = model_with(config);
+    c.arm(m.get());
+    ASSERT_TRUE(anything_armed(*m));
+    RecompLauncherCSettings before;
+    std::memcpy(&before, &m->settings, sizeof before);
+
+    launcher_model_leave_page(m.get());
+    EXPECT_FALSE(anything_armed(*m));
+    EXPECT_EQ(m->content.bios_pending[0], '\0');
+    launcher_model_set_captured_key(m.get(), 20);
+    launcher_model_set_captured_pad(m.get(), 3);
+    EXPECT_EQ(std::memcmp(&before, &m->settings, sizeof before), 0) << "a key or pad after leaving was bound";
+  }
+}
+
+TEST_F(CaptureTest, LeavingAPageKeepsPlaysBiosPrompt) {
+  auto m = model();
+  m->content.bios_play_prompt = true;  // PLAY is on every page: its question is the window's
+  launcher_model_leave_page(m.get());
+  EXPECT_TRUE(m->content.bios_play_prompt);
+  launcher_model_leave_page(nullptr);
+}
+
 TEST(ModelNullTolerance, OperationsAcceptANullModel) {
   EXPECT_EQ(launcher_model_begin_capture(nullptr, 0), 0);
   EXPECT_EQ(launcher_model_begin_pad_capture(nullptr, 0), 0);

@@ -51,7 +51,10 @@ void say_left_alone(const char* name) {
 }
 
 void save_controls(const StartFiles& files, const RecompLauncherCSettings& record) {
-  if (files.controls.read.unreadable()) return say_left_alone(kControlsPath);
+  if (files.controls.read.unreadable()) {
+    say_left_alone(kControlsPath);
+    return;
+  }
   if (!velm::write_controls(kControlsPath, velm::controls_from_settings(record))) {
     platform_message_box("Your controls couldn't be saved to keybinds.ini.");
   }
@@ -61,7 +64,10 @@ void save_controls(const StartFiles& files, const RecompLauncherCSettings& recor
 // it was readable at start (else its values never reached the window) and is now.
 void save_settings(StartFiles files, int result, const RecompLauncherCSettings& record, const std::string& rom,
                    const velm::GameOptions& options) {
-  if (files.settings.read.unreadable()) return say_left_alone(kSettingsPath);
+  if (files.settings.read.unreadable()) {
+    say_left_alone(kSettingsPath);
+    return;
+  }
   velm::SettingsFile settings;
   files.settings.read = settings.load(kSettingsPath);  // the file as it is now, not as it was at start
   if (files.settings.read.unreadable()) {

@@ -220,7 +220,7 @@ void refuse_open(const std::string& path, int error, PlatformRead* refusal) {
   struct stat st;
   if ((error == ENOENT || error == ENOTDIR) && lstat(path.c_str(), &st) != 0) {
     refuse(refusal, PLATFORM_READ_ABSENT, platform_error_text(error));
-  } else if (error == ENOENT) {
+  } else if (error == ENOENT && S_ISLNK(st.st_mode)) {
     refuse(refusal, PLATFORM_READ_FAILED, "it is a link to a file that is not there");
   } else {
     refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(error));

@@ -1,5 +1,7 @@
 #include "util/digest_file.h"
 
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -84,10 +86,8 @@ TEST_F(DigestFileTest, FailuresExplainThemselves) {
   VesperkitFileDigests got;
   char error[512] = "";
   EXPECT_EQ(vesperkit_digest_file(missing.c_str(), VESPERKIT_DIGEST_ALL, &got, error, sizeof error), 0);
-  // The system's own words for the failure (its error numbers differ by system).
-  const std::string head = "cannot open " + missing + ": ";
-  EXPECT_EQ(std::string(error).rfind(head, 0), 0u) << error;
-  EXPECT_GT(std::strlen(error), head.size()) << error;
+  // The system's own words for "not found" (error 2 on every system).
+  EXPECT_EQ(std::string(error), "cannot open " + missing + ": " + platform_error_text(ENOENT));
 
   // A folder is never opened as a file.
   error[0] = '\0';

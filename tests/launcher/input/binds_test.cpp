@@ -132,18 +132,28 @@ TEST_F(Binds, UnreadableFilesAreToldOnceAndKeptByteForByte) {
   }
 }
 
-// A FIFO in a file's place is refused at once, never waited on, and stays.
-TEST_F(Binds, FifosInTheFilesPlacesAreNotWaitedFor) {
-  for (const char* name : {"keybinds.ini", "launcher.ini"}) ASSERT_EQ(mkfifo(here(name).c_str(), 0644), 0);
-  alarm(60);  // a read that waits for a writer ends the test here
-  auto m = ds_model();
-  launcher_binds_load(m.get(), "launcher.ini", nullptr);
-  launcher_binds_set_hotkey(m.get(), 1, SDLK_R, 0);
-  EXPECT_FALSE(vesperkit_keybinds_save());
-  EXPECT_FALSE(launcher_ini_kv_write("keybinds.ini", "player1", "a", "A"));
-  alarm(0);
-  EXPECT_STREQ(m->hotkey_text[1], "Ctrl+R");  // the default: nothing was read
-  for (const char* name : {"keybinds.ini", "launcher.ini"}) EXPECT_TRUE(fs::is_fifo(here(name))) << name;
+// A FIFO or a folder in a file's place is refused at once (a FIFO is never
+// waited on), and stays.
+TEST_F(Binds, FifosAndFoldersInTheFilesPlacesAreLeftAlone) {
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    for (const char* name : {"keybinds.ini", "launcher.ini"}) {
+      fs::remove_all(here(name));
+      if (fifo) ASSERT_EQ(mkfifo(here(name).c_str(), 0644), 0);
+      else fs::create_directories(here(name));
+    }
+    alarm(60);  // a read that waits for a writer ends the test here
+    auto m = ds_model();
+    launcher_binds_load(m.get(), "launcher.ini", nullptr);
+    launcher_binds_set_hotkey(m.get(), 1, SDLK_R, 0);
+    EXPECT_FALSE(vesperkit_keybinds_save());
+    EXPECT_FALSE(launcher_ini_kv_write("keybinds.ini", "player1", "a", "A"));
+    alarm(0);
+    EXPECT_STREQ(m->hotkey_text[1], "Ctrl+R");  // the default: nothing was read or written
+    for (const char* name : {"keybinds.ini", "launcher.ini"}) {
+      EXPECT_EQ(fs::status(here(name)).type(), fifo ? fs::file_type::fifo : fs::file_type::directory) << name;
+    }
+  }
 }
 
 TEST_F(Binds, DsLoadShowsWhatKeybindsIniHolds) {

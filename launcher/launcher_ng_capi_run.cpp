@@ -12,6 +12,7 @@
 #include "launcher/host/launcher_platform_sdl3.h"
 #include "launcher/host/launcher_settings.h"
 #include "launcher/host/launcher_text.h"
+#include "launcher/host/launcher_user_file.h"
 #include "launcher/host/launcher_window_size.h"
 #include "platform/platform.h"
 
@@ -58,9 +59,10 @@ extern "C" int recomp_launcher_run_window(const char* window_title, RecompLaunch
   }
   launcher_boot_timing_mark("vk:run_window:enter");
 
+  launcher_unreadable_reset();  // each run reports the files it cannot read
   std::string size_file = config ? launcher_window_size_path(config->settings_path) : std::string();
   int w = 0, h = 0;
-  launcher_window_size_read(size_file, &w, &h);
+  launcher_window_size_read(&size_file, &w, &h);
   // A size remembered before the minimum existed opens at the minimum instead.
   w = std::max(w, kLauncherMinWindowW);
   h = std::max(h, kLauncherMinWindowH);

@@ -29,7 +29,11 @@ std::FILE* platform_fopen(const std::string& path, const char* mode) {
 }
 
 std::FILE* platform_open_regular_file(const std::string& path, int* error) {
-  return s_driver->open_regular_file(path, error);
+  return s_driver->open_regular_file(path, error, nullptr);
+}
+
+std::FILE* platform_open_for_reading(const std::string& path, PlatformRead* refusal) {
+  return s_driver->open_regular_file(path, nullptr, refusal);
 }
 
 bool platform_file_identity(std::FILE* file, PlatformFileId* out) {

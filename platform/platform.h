@@ -55,7 +55,60 @@ std::FILE* platform_fopen(const std::string& path, const char* mode);
 // refused as if it were missing. Null on failure with the system error number
 // in `*error` (when given): EISDIR for a folder, EINVAL for anything else that
 // is not a regular file. The caller closes the stream with fclose.
+// Only for streams too large to hold (hashing a ROM); everything else reads
+// with platform_read_file.
 std::FILE* platform_open_regular_file(const std::string& path, int* error);
+
+// ---- Reading files -----------------------------------------------------------
+
+// What a read found. Only "absent" lets a caller create the file: after any
+// other failure something of the user's is there, and it must be kept.
+enum PlatformReadStatus {
+  PLATFORM_READ_OK = 0,           // the bytes are in the caller's buffer
+  PLATFORM_READ_ABSENT = 1,       // nothing at the path
+  PLATFORM_READ_NOT_REGULAR = 2,  // a folder, FIFO, device or socket is there
+  PLATFORM_READ_FAILED = 3,       // a file is there but cannot be read
+};
+
+struct PlatformRead {
+  PlatformReadStatus status = PLATFORM_READ_ABSENT;
+  // Why nothing was read, as the user may read it ("Permission denied", "it
+  // is a folder", "it is larger than 64 KiB"); empty after a read.
+  std::string reason;
+
+  bool ok() const { return status == PLATFORM_READ_OK; }
+  bool absent() const { return status == PLATFORM_READ_ABSENT; }
+  // Something is there that was not read: never replace it.
+  bool unreadable() const { return !ok() && !absent(); }
+};
+
+// Reads the whole file at `path` (UTF-8) into `*out`, with the same open as
+// platform_open_regular_file: a link to a regular file is read, anything else
+// that is not a regular file is refused at once (a FIFO without a writer
+// never blocks). A file of more than `cap` bytes is not read: it fails with
+// that reason. A dangling link is there, so it fails rather than being
+// absent. `*out` is empty unless the read succeeds.
+PlatformRead platform_read_file(const std::string& path, size_t cap, std::string* out);
+PlatformRead platform_read_file(const std::string& path, size_t cap, std::vector<uint8_t>* out);
+
+// Up to `count` bytes from `offset` of the file at `path`, opened the same
+// way: fewer, or none, when the file ends first (the caller checks the size
+// it needs). The head of a file is the range from 0.
+PlatformRead platform_read_file_range(const std::string& path, uint64_t offset, size_t count, std::string* out);
+PlatformRead platform_read_file_range(const std::string& path, uint64_t offset, size_t count,
+                                      std::vector<uint8_t>* out);
+
+// The whole file into memory from `allocate` (released with `release` when
+// the read fails), for a library that takes the bytes over, such as a font
+// atlas: the file is read straight into that memory, never copied. `*data`
+// is null and `*size` 0 unless the read succeeds with at least one byte.
+PlatformRead platform_read_file_into(const std::string& path, size_t cap, void* (*allocate)(size_t),
+                                     void (*release)(void*), void** data, size_t* size);
+
+// Makes the regular file at `path` executable where the system has such a
+// mark (POSIX: an execute bit beside each read bit; Windows: nothing to do).
+// False with the system error number in `*error` (when given).
+bool platform_make_executable(const std::string& path, int* error);
 
 // What tells one version of a file from another without reading it: the
 // file's volume and index there (inode), its size and its last-write time.
@@ -205,6 +258,9 @@ bool platform_make_symlink(const std::string& target, const std::string& link, b
 // Size of an open file in bytes, past 2 GiB too; -1 when the system will not
 // say. Leaves the stream at its start.
 int64_t platform_stream_size(std::FILE* file);
+// Moves an open file to byte `offset` from its start, past 2 GiB too; false
+// when the system refuses.
+bool platform_stream_seek(std::FILE* file, uint64_t offset);
 
 // ---- Desktop -------------------------------------------------------------------
 

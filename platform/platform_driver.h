@@ -8,7 +8,10 @@ struct PlatformDriver {
   bool (*short_path)(const std::string& path, std::string* out);
   bool (*write_file_atomic)(const std::string& path, const void* data, size_t size, int* error);
   std::FILE* (*open_file)(const std::string& path, const char* mode);
-  std::FILE* (*open_regular_file)(const std::string& path, int* error);
+  // Opens a regular file for reading without blocking; on failure `*refusal`
+  // (when given) says whether nothing is there, something that is not a
+  // regular file, or a file that cannot be opened, and why.
+  std::FILE* (*open_regular_file)(const std::string& path, int* error, PlatformRead* refusal);
   bool (*file_identity)(std::FILE* file, PlatformFileId* out);
   std::string (*error_text)(int error);
   std::string (*env_get)(const char* name);
@@ -28,6 +31,10 @@ struct PlatformDriver {
 
 // The running system's table.
 extern const PlatformDriver g_platform_native;
+
+// Opens `path` for reading through the current table (the reads of
+// platform_read_file start here).
+std::FILE* platform_open_for_reading(const std::string& path, PlatformRead* refusal);
 
 // Replaces the table (tests use this to fake what a person would do); null
 // restores the native one. Returns the previous table.

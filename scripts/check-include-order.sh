@@ -66,7 +66,7 @@ file_open = [
     (re.compile(r'\b(std::)?(i|o)?fstream\b'), 'opens a file past the platform layer'),
     (re.compile(r'\bcopy_file\s*\('), 'copies a file past the platform layer'),
     (re.compile(r'\b(SDL_IOFromFile|SDL_LoadFile|ImFileOpen|ImFileLoadToMemory|stbi_load|stbi_write_png|'
-                r'AddFontFromFileTTF)\s*\('), 'opens a file past the platform layer'),
+                r'AddFontFromFileTTF|FT_New_Face|hb_blob_create_from_file)\s*\('), 'opens a file past the platform layer'),
     (re.compile(r'\b(platform_fopen|launcher_fopen_utf8)\s*\([^;]*"r'), 'reads through an fopen, which waits on a FIFO'),
 ]
 

@@ -4,7 +4,8 @@
 // Index:
 //   start-up        switches, layout, folder checks, settings, direct start
 //   window          records for the window and the run itself
-//   after the window  settings.toml and keybinds.ini write-back, game start
+//   after the window  settings.toml and keybinds.ini write-back (never over a
+//                     file that could not be read), game start
 #include "platform/platform.h"
 #include "launcher/ui/launcher_imgui.h"
 #include "launcher/host/launcher_ng_capi.h"
@@ -19,6 +20,7 @@
 #include "shell/app/settings_file.h"
 #include "shell/setup/setup_page.h"
 #include "shell/app/startup.h"
+#include "shell/app/user_files.h"
 #include "shell/saves/town_card.h"
 #include "shell/update/update.h"
 
@@ -37,24 +39,58 @@ const char kSubtitle[] = "Thimblewood: Larkmoor  \xC2\xB7  v0.1";
 
 // ---- after the window ------------------------------------------------------
 
-int finish_after_window(const velm::Layout& layout, int result,
-                        const RecompLauncherCSettings& record, const char* chosen,
-                        const std::string& start_rom, const velm::GameOptions& options) {
-  // A build still running ends with the window; one that ended as the
-  // window closed still counts.
-  if (layout.setup_enabled) velm::setup::finish_with_window();
-  velm::SettingsFile settings;
-  settings.load(kSettingsPath);  // the file as it is now, not as it was at start
-  velm::store_window_choices(settings, record);
-  options.store(settings);
+// What start-up read of the user's files. One that was there but could not be
+// read was reported then, and is left as it is now.
+struct StartFiles {
+  velm::UserFileRead settings{kSettingsPath, "settings", {}};
+  velm::UserFileRead controls{kControlsPath, "controls", {}};
+};
+
+void say_left_alone(const char* name) {
+  std::fprintf(stderr, "[launcher] %s is left as it is: it could not be read\n", name);
+}
+
+void save_controls(const StartFiles& files, const RecompLauncherCSettings& record) {
+  if (files.controls.read.unreadable()) {
+    say_left_alone(kControlsPath);
+    return;
+  }
   if (!velm::write_controls(kControlsPath, velm::controls_from_settings(record))) {
     platform_message_box("Your controls couldn't be saved to keybinds.ini.");
   }
-  std::string rom = velm::chosen_rom(chosen, start_rom);
+}
+
+// settings.toml as it is now, with the window's choices: written only when
+// it was readable at start (else its values never reached the window) and is now.
+void save_settings(StartFiles files, int result, const RecompLauncherCSettings& record, const std::string& rom,
+                   const velm::GameOptions& options) {
+  if (files.settings.read.unreadable()) {
+    say_left_alone(kSettingsPath);
+    return;
+  }
+  velm::SettingsFile settings;
+  files.settings.read = settings.load(kSettingsPath);  // the file as it is now, not as it was at start
+  if (files.settings.read.unreadable()) {
+    platform_message_box(velm::unreadable_at_close_message(files.settings));
+    return;
+  }
+  velm::store_window_choices(settings, record);
+  options.store(settings);
   velm::store_chosen_rom(settings, result, rom);
   if (!velm::save_settings_file(kSettingsPath, settings)) {
     platform_message_box("Your settings couldn't be saved to settings.toml.");
   }
+}
+
+int finish_after_window(const velm::Layout& layout, const StartFiles& files, int result,
+                        const RecompLauncherCSettings& record, const char* chosen, const std::string& start_rom,
+                        const velm::GameOptions& options) {
+  // A build still running ends with the window; one that ended as the
+  // window closed still counts.
+  if (layout.setup_enabled) velm::setup::finish_with_window();
+  save_controls(files, record);
+  std::string rom = velm::chosen_rom(chosen, start_rom);
+  save_settings(files, result, record, rom, options);
   if (result == 1) return 0;
   if (layout.setup_enabled && !velm::setup::page().built) {
     platform_message_box(
@@ -77,11 +113,14 @@ void publish_saves_and_branding(const std::string& rom, std::string* box_art) {
   velm::publish_background();
 }
 
-int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings) {
+int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& settings, StartFiles files) {
   velm::ModSession mods;
   velm::start_mod_session(&mods, settings, "mods");
-  velm::Controls controls = velm::read_controls(kControlsPath);
-  if (!velm::path_exists(kControlsPath)) velm::write_controls(kControlsPath, controls);
+  velm::Controls controls = velm::read_controls(kControlsPath, &files.controls.read);
+  if (files.controls.read.absent()) velm::write_controls(kControlsPath, controls);
+  // Told once, before any change is made that could not be saved.
+  const std::string unreadable = velm::unreadable_files_message({files.settings, files.controls});
+  if (!unreadable.empty()) platform_message_box(unreadable);
   platform_env_set("VELM_LAUNCHER_SUBTITLE", kSubtitle);
 
   RecompLauncherCSettings record{};
@@ -106,7 +145,7 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),
                                           chosen, sizeof chosen);
-  return finish_after_window(layout, result, record, chosen, rom, mods.options);
+  return finish_after_window(layout, files, result, record, chosen, rom, mods.options);
 }
 
 }  // namespace
@@ -136,9 +175,10 @@ int main(int argc, char** argv) {
   if (layout.setup_enabled && !setup.built) switches.force_launcher = true;
 
   velm::SettingsFile settings;
-  settings.load(kSettingsPath);
+  StartFiles files;
+  files.settings.read = settings.load(kSettingsPath);
   if (settings.get_bool("launcher", "skip", false) && !switches.force_launcher && !platform_shift_held()) {
     return velm::start_game(layout, settings.get("launcher", "rom", velm::kDefaultRom));
   }
-  return run_window_and_finish(layout, settings);
+  return run_window_and_finish(layout, settings, files);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "util/crc32.h"
 #include "util/sha1.h"
 #include "util/sha256.h"
@@ -43,8 +44,12 @@ extern "C" int vesperkit_digest_file(const char* path, unsigned which, Vesperkit
     return fail(error, error_size, "digest_file: unknown digest flags 0x%x", which);
   std::memset(out, 0, sizeof *out);
 
-  FileCloser file{std::fopen(path, "rb")};
-  if (file.f == nullptr) return fail(error, error_size, "cannot open %s: %s", path, std::strerror(errno));
+  // A regular file only, opened without blocking: a FIFO or a device is refused at once.
+  int open_error = 0;
+  FileCloser file{platform_open_regular_file(path, &open_error)};
+  if (file.f == nullptr) {
+    return fail(error, error_size, "cannot open %s: %s", path, platform_error_text(open_error).c_str());
+  }
   // Reads are a whole chunk each, so stdio's own buffer would only add a copy.
   std::setvbuf(file.f, nullptr, _IONBF, 0);
 

@@ -17,37 +17,10 @@
 
 namespace {
 
-// The whole file, when it is a regular file of a size a picture may have.
-// Read straight into one buffer of the file's size: a bounce buffer or a
-// growing vector would copy (and first-touch) every picture twice.
+// The whole file, when it is a regular file of a size a picture may have
+// (read in one piece into memory of the file's size).
 bool read_picture_file(const char* path, std::vector<uint8_t>* bytes) {
-  std::FILE* f = platform_open_regular_file(path, nullptr);
-  if (!f) return false;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  const int64_t hint = platform_stream_size(f);  // only a hint: the reads below decide
-  // One byte more than the size, so the end is seen without growing; one
-  // byte past the cap tells a picture that is too big.
-  size_t size = hint > 0 && uint64_t(hint) < LAUNCHER_IMAGE_MAX_FILE ? size_t(hint) + 1 : 65536;
-  size_t used = 0;
-  bool ok = true;
-  for (;;) {
-    if (used == bytes->size()) {
-      if (bytes->size() > LAUNCHER_IMAGE_MAX_FILE) {
-        ok = false;
-        break;
-      }
-      bytes->resize(bytes->empty() ? size : std::min<size_t>(bytes->size() * 2, LAUNCHER_IMAGE_MAX_FILE + 1));
-    }
-    const size_t n = std::fread(bytes->data() + used, 1, bytes->size() - used, f);
-    used += n;
-    if (n == 0) {
-      ok = !std::ferror(f);
-      break;
-    }
-  }
-  std::fclose(f);
-  bytes->resize(ok ? used : 0);
-  return ok;
+  return platform_read_file(path, LAUNCHER_IMAGE_MAX_FILE, bytes).ok();
 }
 
 // Drops errors left by earlier calls so that a check after our own calls sees ours.

@@ -1,10 +1,10 @@
 // Line-preserving INI edits, written once and atomically.
 #include "launcher/host/launcher_ini_edit.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "launcher/host/launcher_user_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,29 +46,6 @@ bool is_key_line(const std::string& line, const std::string& key, bool commented
 
 }  // namespace
 
-LauncherWholeFile launcher_read_whole_file(const std::string& path, std::string* out, std::string* error) {
-  out->clear();
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    if (errno == ENOENT) return LauncherWholeFile::kMissing;
-    if (error) *error = platform_error_text(errno);
-    return LauncherWholeFile::kUnreadable;
-  }
-  char buf[16384];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (failed) {
-    if (error) *error = platform_error_text(err ? err : EIO);
-    out->clear();
-    return LauncherWholeFile::kUnreadable;
-  }
-  return LauncherWholeFile::kLoaded;
-}
-
 std::vector<std::string> launcher_split_lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -104,10 +81,11 @@ bool LauncherIniEdit::load(const std::string& path, std::string* error) {
   lines_.clear();
   changed_ = false;
   std::string text;
-  LauncherWholeFile r = launcher_read_whole_file(path, &text, error);
-  readable_ = r != LauncherWholeFile::kUnreadable;
-  existed_ = r != LauncherWholeFile::kMissing;
-  if (r == LauncherWholeFile::kLoaded) lines_ = launcher_split_lines(text);
+  PlatformRead r = launcher_read_user_file(path, kLauncherSettingsFileCap, &text);
+  readable_ = !r.unreadable();
+  existed_ = !r.absent();
+  if (r.ok()) lines_ = launcher_split_lines(text);
+  if (!readable_ && error) *error = r.reason;
   return readable_;
 }
 
@@ -183,10 +161,9 @@ bool launcher_ini_write_key(const char* path, const char* section, const char* k
   try {
     LauncherIniEdit edit;
     std::string error;
-    if (edit.load(path, &error)) {
-      edit.set(section, key, value ? value : "");
-      if (edit.save(&error)) return true;
-    }
+    if (!edit.load(path, &error)) return false;  // reported by the load; the file stays as it is
+    edit.set(section, key, value ? value : "");
+    if (edit.save(&error)) return true;
     std::fprintf(stderr, "[launcher] cannot update %s: %s\n", path, error.c_str());
   } catch (...) {
     std::fprintf(stderr, "[launcher] cannot update %s: out of memory\n", path);

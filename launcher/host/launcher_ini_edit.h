@@ -3,17 +3,12 @@
 // kept as it stands; a batch of key changes is written once, atomically.
 //
 // A file that exists but cannot be read is never replaced: its edits are
-// refused, so an unreadable file is not overwritten with a few keys.
+// refused, so an unreadable file is not overwritten with a few keys (and it
+// is reported, launcher_user_file.h).
 #pragma once
 
 #include <string>
 #include <vector>
-
-enum class LauncherWholeFile { kLoaded, kMissing, kUnreadable };
-
-// Reads a whole file. kMissing only when the file does not exist; any other
-// failure is kUnreadable with the system's text in `*error`.
-LauncherWholeFile launcher_read_whole_file(const std::string& path, std::string* out, std::string* error);
 
 // Splits text into lines at LF, dropping a CR before each LF; a last line
 // without LF is kept, an empty text gives no lines.

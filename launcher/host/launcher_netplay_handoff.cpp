@@ -1,6 +1,7 @@
 #include "launcher/host/launcher_netplay_handoff.h"
 
 #include "launcher/host/launcher_text.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr long kMaxRecord = 4L * 1024 * 1024;
+constexpr size_t kMaxRecord = 4u << 20;
 
 std::string json_escape(const std::string& text) {
   std::string out;
@@ -21,11 +22,9 @@ std::string json_escape(const std::string& text) {
   return out;
 }
 
+// The other process reads the status whole: it is replaced in one step.
 void write_status(const std::string& record, const std::string& body) {
-  if (FILE* f = std::fopen((record + ".status").c_str(), "wb")) {
-    std::fputs(body.c_str(), f);
-    std::fclose(f);
-  }
+  platform_write_file_atomic(record + ".status", body.data(), body.size(), nullptr);
 }
 
 int fail(const std::string& record, const std::string& why) {
@@ -35,24 +34,16 @@ int fail(const std::string& record, const std::string& why) {
 }
 
 bool read_record(const std::string& path, std::string* text, std::string* why) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  // One byte past the limit tells a record that is too large from one that fits.
+  if (!platform_read_file_range(path, 0, kMaxRecord + 1, text).ok()) {
     *why = "cannot read the launch record " + path;
     return false;
   }
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size < 1 || size > kMaxRecord) {
-    std::fclose(f);
+  if (text->empty() || text->size() > kMaxRecord) {
     *why = "the launch record " + path + " is empty or too large";
     return false;
   }
-  text->assign(static_cast<size_t>(size), '\0');
-  bool ok = std::fseek(f, 0, SEEK_SET) == 0 &&
-            std::fread(text->data(), 1, text->size(), f) == text->size();
-  std::fclose(f);
-  if (!ok) *why = "cannot read the launch record " + path;
-  return ok;
+  return true;
 }
 
 void copy_out(const char* path, char* out, int32_t size) {

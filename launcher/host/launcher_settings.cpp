@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/host/launcher_ini_edit.h"
+#include "launcher/host/launcher_user_file.h"
 
 namespace {
 
@@ -220,13 +221,11 @@ extern "C" int launcher_settings_supported(const RecompLauncherCConfig* config) 
 extern "C" void launcher_settings_load(RecompLauncherCSettings* settings, const RecompLauncherCConfig* config) {
   if (!settings || !launcher_settings_supported(config)) return;
   try {
-    std::string text, error;
-    LauncherWholeFile r = launcher_read_whole_file(file_path(config), &text, &error);
-    if (r == LauncherWholeFile::kUnreadable) {
-      std::fprintf(stderr, "[launcher] cannot read %s: %s; settings stay as they are\n", file_path(config),
-                   error.c_str());
+    // An unreadable file is reported there and changes nothing; the save refuses it.
+    std::string text;
+    if (launcher_read_user_file(file_path(config), kLauncherSettingsFileCap, &text).ok()) {
+      load_text(settings, config, text);
     }
-    if (r == LauncherWholeFile::kLoaded) load_text(settings, config, text);
   } catch (...) {
     std::fprintf(stderr, "[launcher] cannot read %s: out of memory\n", file_path(config));
   }
@@ -238,10 +237,7 @@ extern "C" void launcher_settings_save(const RecompLauncherCSettings* current, c
   try {
     LauncherIniEdit edit;
     std::string error;
-    if (!edit.load(file_path(config), &error)) {
-      std::fprintf(stderr, "[launcher] cannot read %s: %s; settings not saved\n", file_path(config), error.c_str());
-      return;
-    }
+    if (!edit.load(file_path(config), &error)) return;  // reported by the load; the file stays as it is
     for (const Row& r : kSettings) {
       std::string value;
       if (offered(config, r.offer) && changed_value(r, current, snapshot, &value)) edit.set(r.section, r.key, value);

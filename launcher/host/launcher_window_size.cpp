@@ -1,8 +1,10 @@
 #include "launcher/host/launcher_window_size.h"
 
 #include "launcher/host/launcher_ng_capi.h"
+#include "launcher/host/launcher_user_file.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +18,9 @@ constexpr int kDefaultH = 880;
 constexpr int kMinSide = 200;
 constexpr int kMaxSide = 16384;
 constexpr size_t kPathLimit = 1024;
+constexpr size_t kLineMax = 255;
+// Three short lines; anything larger is not ours.
+constexpr size_t kWindowSizeFileCap = 64 * 1024;
 
 }  // namespace
 
@@ -40,16 +45,20 @@ std::string launcher_window_size_path(const char* settings_path) {
   return folder + "launcher-window.ini";
 }
 
-void launcher_window_size_read(const std::string& path, int* w, int* h) {
+void launcher_window_size_read(std::string* path, int* w, int* h) {
   int width = 0, height = 0;
-  // Only a regular file: a FIFO in its place must not hold up the window.
-  if (FILE* f = path.empty() ? nullptr : platform_open_regular_file(path, nullptr)) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      if (std::strncmp(line, "logical_width=", 14) == 0) width = launcher_window_dimension(line + 14);
-      if (std::strncmp(line, "logical_height=", 15) == 0) height = launcher_window_dimension(line + 15);
-    }
-    std::fclose(f);
+  std::string text;
+  if (!path->empty() && launcher_read_user_file(*path, kWindowSizeFileCap, &text).unreadable()) {
+    path->clear();  // the user's file stays as it is: no size is written over it
+  }
+  // Lines of at most 255 bytes: a longer one is taken a piece at a time.
+  for (size_t at = 0; at < text.size();) {
+    const size_t newline = text.find('\n', at);
+    const size_t end = std::min(newline == std::string::npos ? text.size() : newline + 1, at + kLineMax);
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    if (line.compare(0, 14, "logical_width=") == 0) width = launcher_window_dimension(line.c_str() + 14);
+    if (line.compare(0, 15, "logical_height=") == 0) height = launcher_window_dimension(line.c_str() + 15);
   }
   bool valid = width > 0 && height > 0;
   *w = valid ? width : kDefaultW;

@@ -1,7 +1,7 @@
 // The generic keybinds file: two players of sixteen generic keyboard buttons.
 #include "launcher/input/keybinds.h"
 
-#include "launcher/host/launcher_text_file.h"
+#include "launcher/host/launcher_user_file.h"
 #include "platform/platform.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -155,16 +155,14 @@ int vesperkit_keybinds_code_from_name(const char* name) {
 void vesperkit_keybinds_init(const char* path) {
   s_path = folder_keybinds_path(path);
   std::string text;
-  const LauncherFileRead got = launcher_read_text_file(s_path.c_str(), &text);
-  s_unreadable = got == LAUNCHER_FILE_UNREADABLE;
-  if (got == LAUNCHER_FILE_MISSING) {
+  const PlatformRead got = launcher_read_user_file(s_path, kLauncherSettingsFileCap, &text);
+  s_unreadable = got.unreadable();
+  if (got.absent()) {
     write_file();
-  } else if (got == LAUNCHER_FILE_OK) {
+  } else if (got.ok()) {
     read_text(text);
     std::printf("[Keybinds] Loaded %s\n", s_path.c_str());
     std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "[launcher] can't read %s; keeping it as it is\n", s_path.c_str());
   }
 }
 
@@ -183,11 +181,8 @@ void vesperkit_keybinds_reset_player(int player) {
 }
 
 bool vesperkit_keybinds_save(void) {
-  if (s_unreadable) {
-    std::fprintf(stderr, "[launcher] %s could not be read; not overwriting it\n", s_path.c_str());
-    return false;
-  }
-  return write_file();
+  // The file could not be read at init (and was reported then): never overwrite it.
+  return !s_unreadable && write_file();
 }
 
 const char* vesperkit_keybinds_path(void) { return s_path.c_str(); }

@@ -8,17 +8,15 @@
 #include "launcher/input/launcher_input.h"
 #include "launcher/model/launcher_model_internal.h"
 #include "launcher/host/launcher_text.h"
-#include "launcher/host/launcher_text_file.h"
-#include "platform/platform.h"
+#include "launcher/host/launcher_ini_edit.h"
+#include "launcher/host/launcher_user_file.h"
 
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -91,7 +89,7 @@ void set_hotkey_text(LauncherModel* m, int h, const std::string& value) {
 
 void read_hotkeys(LauncherModel* m) {
   std::string text;
-  if (launcher_read_text_file(s_hotkey_path.c_str(), &text) != LAUNCHER_FILE_OK) return;
+  if (!launcher_read_user_file(s_hotkey_path, kLauncherSettingsFileCap, &text).ok()) return;
   bool in_keymap = false;
   size_t at = 0;
   while (at < text.size()) {
@@ -119,86 +117,6 @@ void read_hotkeys(LauncherModel* m) {
     for (int h = 0; h < LAUNCHER_HOTKEY_COUNT; ++h)
       if (equal_nocase(name, kHotkeyKey[h])) set_hotkey_text(m, h, value);
   }
-}
-
-// ---- INI key writer ----------------------------------------------------------------
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::string lstrip(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  return b == std::string::npos ? "" : s.substr(b);
-}
-
-// The section a header line names, or false for other lines.
-bool header_name(const std::string& line, std::string* name) {
-  const std::string t = lstrip(line);
-  if (t.empty() || t[0] != '[') return false;
-  const size_t close = t.find(']');
-  *name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1), " \t");
-  return true;
-}
-
-// Whether `text` is `key` (ignoring case), optional blanks and "=".
-bool names_key(const std::string& text, const char* key) {
-  const size_t n = std::strlen(key);
-  if (text.size() < n || !launcher_model_text_equal_nocase(text.substr(0, n).c_str(), key)) return false;
-  const size_t rest = text.find_first_not_of(" \t", n);
-  return rest != std::string::npos && text[rest] == '=';
-}
-
-bool is_commented_key(const std::string& line, const char* key) {
-  const std::string t = lstrip(line);
-  return !t.empty() && t[0] == '#' && names_key(lstrip(t.substr(1)), key);
-}
-
-void set_key_line(std::vector<std::string>& lines, const char* section, const char* key, const std::string& entry) {
-  // The section's range: [begin, end) after its header.
-  size_t begin = 0, end = 0;
-  bool found = false;
-  for (size_t i = 0; i < lines.size() && !found; ++i) {
-    std::string name;
-    if (header_name(lines[i], &name) && launcher_model_text_equal_nocase(name.c_str(), section)) {
-      found = true;
-      begin = i + 1;
-      end = begin;
-      while (end < lines.size() && lstrip(lines[end]).rfind('[', 0) != 0) ++end;
-    }
-  }
-  if (!found) {
-    if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
-    lines.push_back(std::string("[") + section + "]");
-    lines.push_back(entry);
-    return;
-  }
-  for (size_t i = begin; i < end; ++i) {
-    if (names_key(lstrip(lines[i]), key)) {
-      lines[i] = entry;
-      return;
-    }
-  }
-  for (size_t i = begin; i < end; ++i) {
-    if (is_commented_key(lines[i], key)) {
-      lines[i] = entry;
-      return;
-    }
-  }
-  size_t after = begin;
-  for (size_t i = begin; i < end; ++i)
-    if (!lstrip(lines[i]).empty()) after = i + 1;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), entry);
 }
 
 std::string hotkey_value(int key, int modifiers) {
@@ -326,23 +244,7 @@ void launcher_binds_set_hotkey(LauncherModel* model, int hotkey, int key, int mo
 }
 
 bool launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {
-  if (path == nullptr || section == nullptr || key == nullptr) return false;
-  std::string text;
-  const LauncherFileRead got = launcher_read_text_file(path, &text);
-  if (got == LAUNCHER_FILE_UNREADABLE) {
-    std::fprintf(stderr, "[launcher] can't read %s; not changing it\n", path);
-    return false;
-  }
-  std::vector<std::string> lines = split_lines(text);
-  set_key_line(lines, section, key, std::string(key) + " = " + (value != nullptr ? value : ""));
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  int error = 0;
-  if (!platform_write_file_atomic(path, out.data(), out.size(), &error)) {
-    std::fprintf(stderr, "[launcher] can't write %s: %s\n", path, platform_error_text(error).c_str());
-    return false;
-  }
-  return true;
+  return launcher_ini_write_key(path, section, key, value);
 }
 
 }  // extern "C"

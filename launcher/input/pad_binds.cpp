@@ -15,6 +15,7 @@
 
 #include "launcher/host/launcher_ini_edit.h"
 #include "launcher/host/launcher_text.h"
+#include "launcher/host/launcher_user_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -236,11 +237,10 @@ void load(Store& s, const VkPadSpec* spec, const std::string& path) {
   s.path = path;
   s.loaded = true;
   s.mapping = spec_defaults(spec);
-  std::string text, error;
-  LauncherWholeFile r = launcher_read_whole_file(path, &text, &error);
-  if (r == LauncherWholeFile::kUnreadable) {
-    s.readable = false;
-    std::fprintf(stderr, "[pad_binds] cannot read %s: %s; it is left as it is\n", path.c_str(), error.c_str());
+  std::string text;
+  const PlatformRead r = launcher_read_user_file(path, kLauncherSettingsFileCap, &text);
+  if (r.unreadable()) {
+    s.readable = false;  // reported by the read; never rewritten
     return;
   }
   parse(s, text);

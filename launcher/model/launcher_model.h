@@ -136,6 +136,7 @@ typedef struct LauncherModel {
   bool netplay_status;
   int requested_action; /* LAUNCHER_ACTION_* */
   char status_message[256];
+  int files_reported; /* unreadable files already put on the status line */
   char relaunch_exe[512];
 
   /* ROM. */
@@ -305,6 +306,10 @@ bool launcher_model_can_restore_defaults(const LauncherModel* model);
 void launcher_model_request_restore_defaults(LauncherModel* model);
 void launcher_model_cancel_restore_defaults(LauncherModel* model);
 void launcher_model_restore_defaults(LauncherModel* model);
+/* Puts the files the stores found but could not read (launcher_user_file.h)
+ * on the status line, once each: when one more has been reported since the
+ * last call, the line names them all. Called every frame. */
+void launcher_model_show_unreadable_files(LauncherModel* model);
 
 /* Profile predicates. */
 bool launcher_model_aspect_offered(const LauncherModel* model, int kind);

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kPasswordDigits = 12;
+// The game's save that holds the password: a console save, far smaller than this.
+constexpr size_t kPasswordSaveCap = 16u << 20;
 
 int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -195,9 +197,9 @@ void launcher_model_password_reload(LauncherModel* m) {
   m->content.password_present = false;
   m->content.password[0] = '\0';
   if (!password_configured(m)) return;
-  std::string save, error;
+  std::string save;
   try {
-    if (launcher_read_whole_file(m->content.password_save_path, &save, &error) != LauncherWholeFile::kLoaded) return;
+    if (!platform_read_file(m->content.password_save_path, kPasswordSaveCap, &save).ok()) return;
   } catch (...) {
     return;
   }
@@ -221,11 +223,11 @@ int launcher_model_password_commit(LauncherModel* m, const char* text) {
     return 0;
   }
   try {
-    std::string save, error;
-    const LauncherWholeFile got = launcher_read_whole_file(m->content.password_save_path, &save, &error);
-    if (got != LauncherWholeFile::kLoaded) {
-      set_content_message(m, got == LauncherWholeFile::kMissing ? "The game has no save yet; play once first."
-                                                                : "The save could not be read; nothing was changed.");
+    std::string save;
+    const PlatformRead got = platform_read_file(m->content.password_save_path, kPasswordSaveCap, &save);
+    if (!got.ok()) {
+      set_content_message(m, got.absent() ? "The game has no save yet; play once first."
+                                          : "The save could not be read; nothing was changed.");
       return 0;
     }
     const size_t at = password_at(save, m->content.password_tag);

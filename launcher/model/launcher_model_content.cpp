@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "launcher/host/launcher_ini_edit.h"
 #include "launcher/model/launcher_model_internal.h"
 #include "launcher/host/launcher_text.h"
 #include "platform/platform.h"
@@ -29,9 +28,14 @@ void set_content_message(LauncherModel* m, const char* text) {
   launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
 }
 
-bool read_file(const std::string& path, std::string* out) {
-  std::string error;
-  return launcher_read_whole_file(path, out, &error) == LauncherWholeFile::kLoaded;
+// Caps of the files read whole here: the largest cartridge any profile knows
+// (a DS card) with a patch that may carry all of it, and a console's saves
+// and memory cards, which are far smaller.
+constexpr size_t kRomOrPatchCap = 512u << 20;
+constexpr size_t kSaveCap = 16u << 20;
+
+bool read_file(const std::string& path, std::string* out, size_t cap = kRomOrPatchCap) {
+  return platform_read_file(path, cap, out).ok();
 }
 
 std::string sha1_text(const std::string& bytes) {
@@ -191,7 +195,7 @@ int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot) {
   if (!card_slot_ok(m, slot) || !m->settings.memcard_path[slot][0]) return -1;
   std::string card;
   try {
-    if (!read_file(m->settings.memcard_path[slot], &card)) return -1;
+    if (!read_file(m->settings.memcard_path[slot], &card, kSaveCap)) return -1;
   } catch (...) {
     return -1;
   }
@@ -212,9 +216,9 @@ void launcher_model_toggle_memcard(LauncherModel* m, int slot) {
 int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
   if (!card_slot_ok(m, slot) || !path || !*path) return 0;
   // A new card never replaces a file: formatting an existing card would erase its saves.
-  std::string existing, error;
+  std::string existing;
   try {
-    if (launcher_read_whole_file(path, &existing, &error) != LauncherWholeFile::kMissing) {
+    if (!platform_read_file_range(path, 0, 0, &existing).absent()) {
       set_content_message(m, "That file already exists; choose a new name for the card.");
       return 0;
     }
@@ -240,16 +244,16 @@ int launcher_model_import_sram(LauncherModel* m, const char* save_path, const ch
   if (!sram_available(m) || !save_path || !*save_path || !from || !*from) return 0;
   try {
     std::string incoming, old, error;
-    if (!read_file(from, &incoming)) {
+    if (!read_file(from, &incoming, kSaveCap)) {
       set_content_message(m, "Could not read the chosen save.");
       return 0;
     }
-    LauncherWholeFile had = launcher_read_whole_file(save_path, &old, &error);
-    if (had == LauncherWholeFile::kUnreadable) {
+    const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
+    if (had.unreadable()) {
       set_content_message(m, "The current save could not be read; nothing was changed.");
       return 0;
     }
-    if (had == LauncherWholeFile::kLoaded && !write_atomic(std::string(save_path) + ".bak", old, &error)) {
+    if (had.ok() && !write_atomic(std::string(save_path) + ".bak", old, &error)) {
       set_content_message(m, "Could not keep a backup of the current save; nothing was changed.");
       return 0;
     }
@@ -269,9 +273,9 @@ int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
   if (!sram_available(m) || !save_path || !*save_path) return 0;
   try {
     std::string old, error;
-    LauncherWholeFile had = launcher_read_whole_file(save_path, &old, &error);
-    if (had == LauncherWholeFile::kMissing) return 1;
-    if (had == LauncherWholeFile::kUnreadable || !write_atomic(std::string(save_path) + ".bak", old, &error)) {
+    const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
+    if (had.absent()) return 1;
+    if (!had.ok() || !write_atomic(std::string(save_path) + ".bak", old, &error)) {
       set_content_message(m, "Could not keep a backup of the save; nothing was changed.");
       return 0;
     }

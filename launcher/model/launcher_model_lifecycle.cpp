@@ -4,10 +4,13 @@
 #include "launcher/model/launcher_model_display.h"
 #include "launcher/model/launcher_model_content.h"
 #include "launcher/model/launcher_model_internal.h"
+#include "launcher/host/launcher_text.h"
+#include "launcher/host/launcher_user_file.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -455,4 +458,19 @@ int launcher_model_pak_ports(const LauncherModel* model) {
   return clamp_int(model->player_count, 0, model->profile->max_players);
 }
 
+void launcher_model_show_unreadable_files(LauncherModel* model) {
+  if (model == nullptr) return;
+  const int count = launcher_unreadable_count();
+  if (count == model->files_reported) return;
+  model->files_reported = count;
+  if (count == 0) return;
+  try {
+    const std::string report = launcher_unreadable_report();
+    launcher_copy_text(model->status_message, sizeof model->status_message, report.c_str());
+  } catch (...) {
+    // Out of memory: the report is on standard error already.
+  }
+}
+
 }  // extern "C"
+

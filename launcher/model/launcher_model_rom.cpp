@@ -7,11 +7,13 @@
 
 #include <SDL3/SDL_filesystem.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "launcher/model/launcher_model_rom_digest.h"
 #include "util/digest_stream.h"
@@ -36,12 +38,14 @@ struct File {
   }
 };
 
-// Only regular files are read, and opening one never blocks on a FIFO.
+// Only regular files are read, and opening one never blocks on a FIFO. The
+// ROM itself is streamed through its digests; everything else is read whole.
 std::FILE* open_regular(const char* path) { return platform_open_regular_file(path, nullptr); }
 
+// A regular file that opens for reading.
 bool readable(const char* path) {
-  File file{open_regular(path)};
-  return file.f != nullptr;
+  std::string nothing;
+  return platform_read_file_range(path, 0, 0, &nothing).ok();
 }
 
 bool ends_with_sbi(const char* path) {
@@ -200,14 +204,14 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
   for (int which = 0; which < 2; ++which) {
     char candidate[kSidecarPathMax];
     if (!sidecar_candidate(name, which, candidate, sizeof candidate)) continue;
-    File file{open_regular(candidate)};
-    if (file.f == nullptr) continue;
-    char line[kSidecarPathMax];
-    if (std::fgets(line, sizeof line, file.f) == nullptr) continue;
-    size_t n = std::strlen(line);
-    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-    if (n == 0 || launcher_model_has_control_chars(line) || !readable(line)) continue;
-    launcher_copy_text(out, out_size, line);
+    // One line: the path, at most 1,023 characters; a longer one is cut and then not found.
+    std::string line;
+    if (!platform_read_file_range(candidate, 0, kSidecarPathMax - 1, &line).ok()) continue;
+    line.resize(std::min(line.find('\n'), line.size()));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool clean = line.find('\0') == std::string::npos && !launcher_model_has_control_chars(line.c_str());
+    if (line.empty() || !clean || !readable(line.c_str())) continue;
+    launcher_copy_text(out, out_size, line.c_str());
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 #include "launcher/model/launcher_model_rom_digest.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -32,13 +33,11 @@ bool lower_hex(const char* text, size_t count) {
 
 // One line: volume index size mtime crc32 sha256 sha1 path.
 bool launcher_rom_digests_recall(const char* path, const PlatformFileId& id, LauncherRomDigests* out) {
-  std::FILE* f = platform_open_regular_file(kLauncherRomDigestFile, nullptr);
-  if (!f) return false;
-  char line[kLineMax];
-  const bool got = std::fgets(line, sizeof line, f) != nullptr;
-  std::fclose(f);
-  if (!got) return false;
-  line[std::strcspn(line, "\r\n")] = '\0';
+  std::string text;
+  if (!platform_read_file_range(kLauncherRomDigestFile, 0, kLineMax - 1, &text).ok()) return false;
+  text.resize(std::min(text.find_first_of("\r\n"), text.size()));
+  if (text.find('\0') != std::string::npos) return false;  // not a line we wrote
+  const char* line = text.c_str();
 
   uint64_t volume = 0, index = 0, size = 0;
   int64_t mtime = 0;

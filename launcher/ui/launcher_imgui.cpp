@@ -25,6 +25,7 @@
 #include "launcher/ui/recomp_emoji.h"
 #include "launcher/ui/recomp_emoji_sprites.h"
 #include "launcher/host/launcher_platform_sdl3.h"
+#include "platform/platform.h"
 
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -60,21 +61,16 @@ namespace {
 constexpr int kColorKeyTolerance = 24;
 
 bool readable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
+  std::string nothing;
+  return platform_read_file_range(path, 0, 0, &nothing).ok();
 }
 
 std::string img(const char* name) { return launcher_asset_path((std::string("assets/img/") + name).c_str()); }
 
 // A 32-bit TGA brings its own alpha; anything else is keyed on its corner colour.
 LauncherTexture load_pad_picture(const std::string& path) {
-  unsigned char header[18] = {};
-  bool tga32 = false;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    tga32 = std::fread(header, 1, sizeof header, f) == sizeof header && header[16] == 32;
-    std::fclose(f);
-  }
+  std::string header;
+  const bool tga32 = platform_read_file_range(path, 0, 18, &header).ok() && header.size() == 18 && header[16] == 32;
   return tga32 ? launcher_texture_load(path.c_str())
                : launcher_texture_load_colorkey(path.c_str(), kColorKeyTolerance);
 }
@@ -352,6 +348,14 @@ void watch_page(LoopState& s) {
   launcher_page_watch(&s.pages, s.model, none ? LAUNCHER_PAGE_NONE : launcher_shown_page(s.model));
 }
 
+// Files the stores found but could not read go to the status line once, as
+// soon as one is found (at the window's start, or when a store first loads).
+void show_unreadable_files(LoopState& s) {
+  const int shown = s.model->files_reported;
+  launcher_model_show_unreadable_files(s.model);
+  if (s.model->files_reported != shown) launcher_request_redraw();
+}
+
 void route_event(LoopState& s, SDL_Event& e) {
   LauncherPlatform* p = s.platform;
   if (p->coord_ratio != 1.0f) scale_mouse_event(&e, p->coord_ratio);
@@ -469,6 +473,7 @@ void run_frame(LoopState& s) {
   bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
   launcher_model_poll_prepare_disc(m);
+  show_unreadable_files(s);
   if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);
 

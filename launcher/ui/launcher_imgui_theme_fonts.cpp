@@ -7,10 +7,11 @@
 #include "launcher/ui/recomp_emoji_sprites.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -37,25 +38,44 @@ const ImWchar kEmojiRanges[] = {
 
 bool s_emoji_backend_logged = false;
 
-bool opens_for_reading(const char* path) {
-  if (path == nullptr || path[0] == '\0') return false;
-  // A folder opens too on POSIX, and ImGui would then try to read a file of
-  // "size" LONG_MAX.
-  std::error_code ec;
-  const std::filesystem::path fs_path(std::u8string(reinterpret_cast<const char8_t*>(path)));
-  if (!std::filesystem::is_regular_file(fs_path, ec)) return false;
-  ImFileHandle f = ImFileOpen(path, "rb");  // UTF-8 paths, also on Windows
-  if (f == nullptr) return false;
-  ImFileClose(f);
-  return true;
+// The largest font file taken; ImGui counts a font's bytes in an int.
+constexpr size_t kFontFileCap = 64u << 20;
+// ImGui takes anything shorter for a mistake and asserts.
+constexpr size_t kFontFileMin = 101;
+
+void* font_memory(size_t size) { return IM_ALLOC(size); }
+void free_font_memory(void* data) { IM_FREE(data); }
+
+// The font file's bytes in memory of ImGui's own allocator, so the atlas takes
+// them over as they are; null when the file is missing, unreadable or too
+// small to be a font.
+void* read_font_file(const char* path, size_t* size) {
+  void* data = nullptr;
+  *size = 0;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  if (!platform_read_file_into(path, kFontFileCap, font_memory, free_font_memory, &data, size).ok()) return nullptr;
+  if (*size < kFontFileMin) {
+    IM_FREE(data);
+    *size = 0;
+    return nullptr;
+  }
+  return data;
 }
 
 // Adds one font file; null when it is missing or not a font. A broken file must
 // not stop the launcher, and font troubles stay silent like every file error of
 // the framework, so ImGui's loader neither asserts nor logs meanwhile.
 ImFont* add_font_file(ImFontAtlas* atlas, const char* path, ImFontConfig cfg, const ImWchar* ranges) {
-  if (!opens_for_reading(path)) return nullptr;
+  size_t size = 0;
+  void* data = read_font_file(path, &size);
+  if (data == nullptr) return nullptr;
   cfg.Flags |= ImFontFlags_NoLoadError;
+  cfg.FontDataOwnedByAtlas = true;  // the atlas frees the bytes, also when they are no font
+  if (cfg.Name[0] == '\0') {
+    const char* name = path + std::strlen(path);
+    while (name > path && name[-1] != '/' && name[-1] != '\\') --name;
+    ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s", name);
+  }
   ImGuiIO& io = ImGui::GetIO();
   const bool assert_on_error = io.ConfigErrorRecoveryEnableAssert;
   const bool log_on_error = io.ConfigErrorRecoveryEnableDebugLog;
@@ -63,7 +83,7 @@ ImFont* add_font_file(ImFontAtlas* atlas, const char* path, ImFontConfig cfg, co
   io.ConfigErrorRecoveryEnableAssert = false;
   io.ConfigErrorRecoveryEnableDebugLog = false;
   io.ConfigErrorRecoveryEnableTooltip = false;
-  ImFont* font = atlas->AddFontFromFileTTF(path, cfg.SizePixels, &cfg, ranges);
+  ImFont* font = atlas->AddFontFromMemoryTTF(data, static_cast<int>(size), cfg.SizePixels, &cfg, ranges);
   io.ConfigErrorRecoveryEnableAssert = assert_on_error;
   io.ConfigErrorRecoveryEnableDebugLog = log_on_error;
   io.ConfigErrorRecoveryEnableTooltip = tooltip_on_error;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "launcher/host/launcher_gl.h"
-#include "launcher/host/launcher_utf8_file.h"
 #include "launcher/ui/recomp_emoji.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -30,13 +30,11 @@ bool sheet_size_ok(int w, int h) { return w > 25 && h > 25 && w % 26 == 0 && h %
 
 // Width and height from a PNG's header; false for anything else.
 bool png_size(const std::string& path, int* w, int* h) {
-  FILE* f = launcher_fopen_utf8(path.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[24];
-  size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  std::vector<uint8_t> bytes;
+  if (!platform_read_file_range(path, 0, 24, &bytes).ok() || bytes.size() != 24) return false;
+  const uint8_t* head = bytes.data();
   static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n != sizeof head || std::memcmp(head, kSig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  if (std::memcmp(head, kSig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
   auto be = [&](int at) { return (uint32_t(head[at]) << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
   uint32_t pw = be(16), ph = be(20);
   if (pw > 65536 || ph > 65536) return false;

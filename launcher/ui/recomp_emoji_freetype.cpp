@@ -17,14 +17,19 @@
 #include "launcher/host/launcher_assets.h"
 #include "launcher/ui/recomp_emoji.h"
 #include "launcher/ui/recomp_emoji_backend.h"
+#include "platform/platform.h"
 
 namespace {
 
 constexpr const char* kFontAsset = "assets/fonts/NotoColorEmoji.ttf";
 constexpr int kMaxSide = 1024;
 
+// The bundled colour font is about 10 MiB; a file far larger is not it.
+constexpr size_t kFontFileCap = 64u << 20;
+
 struct FreeTypeState {
   bool tried = false;
+  std::vector<uint8_t> bytes;  // the font file: the face reads it while it lives
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* font = nullptr;
@@ -39,6 +44,7 @@ void close_face() {
   s_ft.font = nullptr;
   s_ft.face = nullptr;
   s_ft.library = nullptr;
+  s_ft.bytes = std::vector<uint8_t>();
 }
 
 // The strike closest to (and not below) the size asked for, else the largest.
@@ -57,9 +63,14 @@ bool open_face() {
   if (s_ft.tried) return s_ft.font != nullptr;
   s_ft.tried = true;
   std::string path = s_font_override.empty() ? launcher_asset_path(kFontAsset) : s_font_override;
-  if (FT_Init_FreeType(&s_ft.library) != 0) return false;
-  if (FT_New_Face(s_ft.library, path.c_str(), 0, &s_ft.face) != 0 || !FT_HAS_COLOR(s_ft.face) ||
-      !select_strike(s_ft.face, 128)) {
+  // Read through the platform layer: FreeType's own open would wait on a FIFO.
+  if (!platform_read_file(path, kFontFileCap, &s_ft.bytes).ok()) return false;
+  if (FT_Init_FreeType(&s_ft.library) != 0) {
+    close_face();
+    return false;
+  }
+  if (FT_New_Memory_Face(s_ft.library, s_ft.bytes.data(), FT_Long(s_ft.bytes.size()), 0, &s_ft.face) != 0 ||
+      !FT_HAS_COLOR(s_ft.face) || !select_strike(s_ft.face, 128)) {
     close_face();
     return false;
   }

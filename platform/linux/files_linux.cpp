@@ -1,4 +1,4 @@
-// Files: atomic replacement, reading only regular files.
+// Files: atomic replacement, opening only regular files for reading.
 //
 // A replacement is written to a temporary file beside the target, flushed to
 // disk and renamed over it. The temporary file is locked while it is written,
@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -204,23 +206,61 @@ bool linux_write_file_atomic(const std::string& path, const void* data, size_t s
   return write_replacement(target, exists ? &st : nullptr, data, size, error);
 }
 
-std::FILE* linux_open_regular_file(const std::string& path, int* error) {
+namespace {
+
+void refuse(PlatformRead* refusal, PlatformReadStatus status, std::string reason) {
+  if (!refusal) return;
+  refusal->status = status;
+  refusal->reason = std::move(reason);
+}
+
+// Why `path` did not open: nothing there, or a link whose target is gone
+// (which is the user's link, so it is there).
+void refuse_open(const std::string& path, int error, PlatformRead* refusal) {
+  struct stat st;
+  if ((error == ENOENT || error == ENOTDIR) && lstat(path.c_str(), &st) != 0) {
+    refuse(refusal, PLATFORM_READ_ABSENT, platform_error_text(error));
+  } else if (error == ENOENT && S_ISLNK(st.st_mode)) {
+    refuse(refusal, PLATFORM_READ_FAILED, "it is a link to a file that is not there");
+  } else {
+    refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(error));
+  }
+}
+
+}  // namespace
+
+std::FILE* linux_open_regular_file(const std::string& path, int* error, PlatformRead* refusal) {
   // Non-blocking, so that opening a FIFO without a writer returns at once.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = errno;
+    const int problem = errno;
+    if (error) *error = problem;
+    refuse_open(path, problem, refusal);
     return nullptr;
   }
   struct stat st;
   int problem = 0;
-  if (fstat(fd, &st) != 0) problem = errno;
-  else if (S_ISDIR(st.st_mode)) problem = EISDIR;
-  else if (!S_ISREG(st.st_mode)) problem = EINVAL;
+  if (fstat(fd, &st) != 0) {
+    problem = errno;
+    refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(problem));
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = EISDIR;
+    refuse(refusal, PLATFORM_READ_NOT_REGULAR, "it is a folder");
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = EINVAL;
+    refuse(refusal, PLATFORM_READ_NOT_REGULAR, "it is not a regular file");
+  }
   // Reads of a regular file never block anyway; drop the flag for plain stdio use.
-  if (problem == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) problem = errno;
+  if (problem == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    problem = errno;
+    refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(problem));
+  }
   std::FILE* file = problem == 0 ? fdopen(fd, "rb") : nullptr;
   if (!file) {
-    if (problem == 0) problem = errno;
+    if (problem == 0) {
+      problem = errno;
+      refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(problem));
+    }
     close(fd);
     if (error) *error = problem;
   }
@@ -240,6 +280,22 @@ bool linux_file_identity(std::FILE* file, PlatformFileId* out) {
 std::FILE* linux_open_file(const std::string& path, const char* mode) {
   // "e": the descriptor is opened close-on-exec.
   return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
+}
+
+bool platform_make_executable(const std::string& path, int* error) {
+  struct stat st;
+  int problem = 0;
+  if (stat(path.c_str(), &st) != 0) {
+    problem = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = EINVAL;
+  } else {
+    // Whoever may read it may run it: an execute bit beside each read bit.
+    const mode_t mode = (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2);
+    if (mode != (st.st_mode & 07777) && chmod(path.c_str(), mode) != 0) problem = errno;
+  }
+  if (problem != 0 && error) *error = problem;
+  return problem == 0;
 }
 
 bool platform_make_symlink(const std::string& target, const std::string& link, bool) {

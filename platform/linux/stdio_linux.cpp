@@ -8,6 +8,11 @@ int64_t platform_stream_size(std::FILE* file) {
   return n;
 }
 
+bool platform_stream_seek(std::FILE* file, uint64_t offset) {
+  // off_t is 64 bits wide on the 64-bit systems this is built for.
+  return file && offset <= uint64_t(INT64_MAX) && fseeko(file, off_t(offset), SEEK_SET) == 0;
+}
+
 void platform_stdout_binary() {}
 
 std::vector<std::string> platform_arguments(int argc, char** argv) {

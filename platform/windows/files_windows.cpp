@@ -5,16 +5,34 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 namespace {
+
+constexpr wchar_t kTempMark[] = L".lng-tmp-";
 
 // A name beside the target that no other writer uses at the same time.
 std::wstring temp_name(const std::wstring& target) {
   static std::atomic<unsigned> s_counter{0};
-  wchar_t suffix[64];
-  _snwprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lu-%u.tmp", GetCurrentProcessId(),
-             s_counter.fetch_add(1));
-  return target + suffix;
+  return target + kTempMark + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(s_counter.fetch_add(1));
+}
+
+// Removes the temporaries that interrupted saves of `target` left beside it.
+// A writer still at work holds its temporary open without sharing, so the
+// system refuses to delete that one: only leftovers go.
+void remove_stale_temps(const std::wstring& target) {
+  const size_t cut = target.find_last_of(L"\\/");
+  const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
+  const std::wstring prefix = target.substr(folder.size()) + kTempMark;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((target + kTempMark + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    // The pattern may also match a short (8.3) name: the long name must carry the mark.
+    const bool ours = _wcsnicmp(found.cFileName, prefix.c_str(), prefix.size()) == 0;
+    if (ours && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
 }
 
 bool write_all(HANDLE file, const void* data, size_t size) {
@@ -54,6 +72,7 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
     if (error) *error = ERROR_ACCESS_DENIED;
     return false;
   }
+  remove_stale_temps(target);
   std::wstring temp = temp_name(target);
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -77,6 +96,18 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
     return false;
   }
   return true;
+}
+
+// Windows runs a file by its name (".exe"): there is no mark to set, only
+// the file to find.
+bool platform_make_executable(const std::string& path, int* error) {
+  const std::wstring wide = windows_widen(path);
+  const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  int problem = 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) problem = wide.empty() ? ERROR_INVALID_NAME : int(GetLastError());
+  else if (attributes & FILE_ATTRIBUTE_DIRECTORY) problem = ERROR_ACCESS_DENIED;
+  if (problem != 0 && error) *error = problem;
+  return problem == 0;
 }
 
 #ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE

@@ -12,7 +12,7 @@ std::string windows_narrow(const std::wstring& wide);
 
 bool windows_write_file_atomic(const std::string& path, const void* data, size_t size, int* error);
 std::FILE* windows_open_file(const std::string& path, const char* mode);
-std::FILE* windows_open_regular_file(const std::string& path, int* error);
+std::FILE* windows_open_regular_file(const std::string& path, int* error, PlatformRead* refusal);
 bool windows_file_identity(std::FILE* file, PlatformFileId* out);
 
 PlatformProcess* windows_process_start(const PlatformSpawn& spawn, int* error);

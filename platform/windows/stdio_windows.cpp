@@ -9,6 +9,9 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <string>
+#include <utility>
+
 // "N": the handle is not inherited by programs started later.
 std::FILE* windows_open_file(const std::string& path, const char* mode) {
   if (!mode) return nullptr;
@@ -20,24 +23,40 @@ std::FILE* windows_open_file(const std::string& path, const char* mode) {
   return _wfopen(wide_path.c_str(), wide_mode.c_str());
 }
 
+namespace {
+
+void refuse(PlatformRead* refusal, PlatformReadStatus status, std::string reason) {
+  if (!refusal) return;
+  refusal->status = status;
+  refusal->reason = std::move(reason);
+}
+
+}  // namespace
+
 // A regular file only: a folder (which CreateFileW opens only when asked to)
 // or a device, pipe or console is refused. Reading a disk file never blocks.
-std::FILE* windows_open_regular_file(const std::string& path, int* error) {
+std::FILE* windows_open_regular_file(const std::string& path, int* error, PlatformRead* refusal) {
   std::wstring wide = windows_widen(path);
   DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   int problem = 0;
   HANDLE h = INVALID_HANDLE_VALUE;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     problem = wide.empty() ? ERROR_FILE_NOT_FOUND : int(GetLastError());
+    const bool nothing = problem == ERROR_FILE_NOT_FOUND || problem == ERROR_PATH_NOT_FOUND;
+    refuse(refusal, nothing ? PLATFORM_READ_ABSENT : PLATFORM_READ_FAILED, platform_error_text(problem));
   } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     problem = ERROR_ACCESS_DENIED;  // what CreateFileW itself says of a folder
+    refuse(refusal, PLATFORM_READ_NOT_REGULAR, "it is a folder");
   } else {
     h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
+      // Something is there (a link whose target is gone, a locked file): never absent.
       problem = int(GetLastError());
+      refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(problem));
     } else if (GetFileType(h) != FILE_TYPE_DISK) {
       problem = ERROR_INVALID_FUNCTION;
+      refuse(refusal, PLATFORM_READ_NOT_REGULAR, "it is not a regular file");
     }
   }
   std::FILE* file = nullptr;
@@ -48,7 +67,10 @@ std::FILE* windows_open_regular_file(const std::string& path, int* error) {
       file = _fdopen(fd, "rb");
       if (!file) _close(fd);
     }
-    if (!file) problem = ERROR_NOT_ENOUGH_MEMORY;
+    if (!file) {
+      problem = ERROR_NOT_ENOUGH_MEMORY;
+      refuse(refusal, PLATFORM_READ_FAILED, platform_error_text(problem));
+    }
   }
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   if (!file && error) *error = problem;
@@ -74,6 +96,10 @@ int64_t platform_stream_size(std::FILE* file) {
   const int64_t n = _ftelli64(file);
   if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
   return n;
+}
+
+bool platform_stream_seek(std::FILE* file, uint64_t offset) {
+  return file && offset <= uint64_t(INT64_MAX) && _fseeki64(file, int64_t(offset), SEEK_SET) == 0;
 }
 
 void platform_stdout_binary() {

@@ -8,12 +8,10 @@
 #include "launcher/host/launcher_gl.h"
 #include "launcher/ui/launcher_imgui_panels.h"
 #include "platform/platform.h"
-#include "shell/app/file_bytes.h"
 #include "shell/app/layout.h"
 #include "shell/app/text_util.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velm {
 
@@ -38,7 +36,7 @@ const char* const kBackgroundSources[] = {"launcher/assets/background.jpg", "ass
 // The banner's offset from the ROM's header; 0 when there is none or it cannot be read.
 uint32_t banner_offset(const fs::path& rom) {
   std::vector<uint8_t> header;
-  if (read_file_head(rom, kHeaderSize, &header) != ReadStatus::kOk || header.size() < kHeaderSize) return 0;
+  if (!platform_read_file_range(utf8(rom), 0, kHeaderSize, &header).ok() || header.size() < kHeaderSize) return 0;
   const uint8_t* p = header.data() + kBannerOffsetAt;
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
@@ -46,7 +44,7 @@ uint32_t banner_offset(const fs::path& rom) {
 
 bool read_banner_part(const fs::path& rom, uint64_t at, size_t count, std::vector<uint8_t>* out) {
   uint32_t banner = banner_offset(rom);
-  return banner != 0 && read_file_range(rom, banner + at, count, out) == ReadStatus::kOk;
+  return banner != 0 && platform_read_file_range(utf8(rom), banner + at, count, out).ok() && out->size() == count;
 }
 
 void append_utf8(std::string& out, uint32_t c) {
@@ -99,32 +97,22 @@ void tga_header(int width, int height, uint8_t out[kTgaHeaderSize]) {
   out[17] = 0x28;  // 8 alpha bits, first row at the top
 }
 
-// Whether the file at `path` holds exactly the TGA of these pixels. Compared a
-// piece at a time: the picture is not built a second time just to compare it.
+// Whether the file at `path` holds exactly the TGA of these pixels. Compared
+// byte by byte as the file is: the picture is not built a second time just
+// to compare it.
 bool holds_tga(const fs::path& path, int width, int height, const uint8_t* rgba) {
-  std::FILE* f = platform_open_regular_file(utf8(path), nullptr);
-  if (!f) return false;
-  uint8_t want[kTgaHeaderSize], got[kTgaHeaderSize];
-  tga_header(width, height, want);
-  bool same = std::fread(got, 1, kTgaHeaderSize, f) == kTgaHeaderSize && std::equal(got, got + kTgaHeaderSize, want);
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  uint8_t chunk[16384];
-  for (size_t done = 0; same && done < pixels;) {
-    size_t n = std::min(pixels - done, sizeof chunk / 4);
-    if (std::fread(chunk, 4, n, f) != n) {
-      same = false;
-      break;
-    }
-    const uint8_t* s = rgba + done * 4;
-    for (size_t i = 0; same && i < n; ++i, s += 4) {
-      const uint8_t* d = chunk + i * 4;
-      same = d[0] == s[2] && d[1] == s[1] && d[2] == s[0] && d[3] == s[3];
-    }
-    done += n;
+  const size_t size = kTgaHeaderSize + pixels * 4;
+  std::vector<uint8_t> file;
+  if (!platform_read_file(utf8(path), size, &file).ok() || file.size() != size) return false;
+  uint8_t want[kTgaHeaderSize];
+  tga_header(width, height, want);
+  if (!std::equal(want, want + kTgaHeaderSize, file.begin())) return false;
+  const uint8_t* d = file.data() + kTgaHeaderSize;
+  for (size_t i = 0; i < pixels; ++i, d += 4, rgba += 4) {
+    if (d[0] != rgba[2] || d[1] != rgba[1] || d[2] != rgba[0] || d[3] != rgba[3]) return false;
   }
-  same = same && std::fgetc(f) == EOF && !std::ferror(f);
-  std::fclose(f);
-  return same;
+  return true;
 }
 
 // Writes a generated picture; its path as published (ASCII form, UTF-8), or "".

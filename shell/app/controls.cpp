@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/app/text_util.h"
+#include "shell/app/user_files.h"
 
 #include <SDL3/SDL_scancode.h>
 #include <SDL3/SDL_keyboard.h>
@@ -138,7 +139,12 @@ Controls controls_from_lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-Controls read_controls(const std::filesystem::path& path) { return controls_from_lines(read_lines(path)); }
+Controls read_controls(const std::filesystem::path& path, PlatformRead* how) {
+  std::string bytes;
+  PlatformRead r = read_user_file(path, &bytes);
+  if (how) *how = r;
+  return controls_from_lines(split_lines(bytes));  // the defaults unless it was read
+}
 
 Controls read_controls_text(std::string_view bytes) { return controls_from_lines(split_lines(bytes)); }
 

@@ -1,6 +1,8 @@
 // The twelve DS controls and keybinds.ini, the file the game reads them from.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,8 +32,9 @@ Controls default_controls();
 std::string pad_token(uint32_t code);
 uint32_t pad_code(const std::string& token);
 
-// The defaults overridden by what the file sets; a missing file gives defaults.
-Controls read_controls(const std::filesystem::path& path);
+// The defaults overridden by what the file sets; a file that is absent or
+// cannot be read gives the defaults, and `*how` (when given) tells which.
+Controls read_controls(const std::filesystem::path& path, PlatformRead* how = nullptr);
 // The same from the file's bytes.
 Controls read_controls_text(std::string_view bytes);
 // The whole file's text for `controls`.

@@ -117,20 +117,11 @@ bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
     if (why) *why = std::move(reason);
     return false;
   };
-  // Only regular files: a folder is not a mod, and a FIFO would block the read.
-  int error = 0;
-  std::FILE* f = platform_open_regular_file(path.string(), &error);
-  if (!f) {
-    return fail(error == EISDIR || error == EINVAL ? "it is not a regular file"
-                                                   : "it could not be opened: " + platform_error_text(error));
-  }
-  std::string text(kModFileMaxBytes + 1, '\0');
-  size_t n = std::fread(text.data(), 1, text.size(), f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return fail("it could not be read");
-  text.resize(n);
-  if (text.size() > kModFileMaxBytes) return fail("it is larger than 64 KiB");
+  // Only regular files: a folder is not a mod, and a FIFO is refused without waiting.
+  std::string text;
+  const PlatformRead r = platform_read_file(utf8(path), kModFileMaxBytes, &text);
+  if (r.status == PLATFORM_READ_NOT_REGULAR) return fail("it is not a regular file");
+  if (!r.ok()) return fail("it could not be read (" + r.reason + ")");
   std::vector<std::string> notes;
   *out = parse_mod_text(path.stem().string(), text, &notes);
   for (const std::string& note : notes) {

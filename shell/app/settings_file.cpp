@@ -1,6 +1,7 @@
 #include "shell/app/settings_file.h"
 
 #include "shell/app/text_util.h"
+#include "shell/app/user_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,8 +100,11 @@ std::optional<size_t> insertion_point(const std::vector<std::string>& lines, std
 
 }  // namespace
 
-void SettingsFile::load(const std::filesystem::path& path) {
-  lines_ = read_lines(path);
+PlatformRead SettingsFile::load(const std::filesystem::path& path) {
+  std::string bytes;
+  PlatformRead r = read_user_file(path, &bytes);
+  lines_ = split_lines(bytes);  // no lines unless it was read
+  return r;
 }
 
 void SettingsFile::load_text(std::string_view bytes) { lines_ = split_lines(bytes); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -19,8 +21,9 @@ namespace velm {
 class SettingsFile {
  public:
   // Replaces the held lines with the file's lines, split at "\n" with one
-  // trailing "\r" removed. A file that cannot be read leaves no lines.
-  void load(const std::filesystem::path& path);
+  // trailing "\r" removed. A file that is absent or cannot be read leaves no
+  // lines; the answer tells which (an unreadable file must not be saved over).
+  PlatformRead load(const std::filesystem::path& path);
   // The same from the file's bytes.
   void load_text(std::string_view bytes);
 

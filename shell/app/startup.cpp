@@ -1,12 +1,10 @@
 #include "shell/app/startup.h"
-#include "shell/app/text_util.h"
 
 #include "platform/platform.h"
 #include "shell/app/text_util.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace velm {
 
@@ -22,6 +20,8 @@ constexpr int kMaxWindowScale = 6;
 constexpr int kDefaultWindowScale = 2;
 constexpr int kDefaultVolume = 100;
 constexpr int kDefaultDeadzone = 15;
+// More than any version the first line of built.txt can be compared with.
+constexpr size_t kBuiltHeadBytes = 256;
 
 }  // namespace
 
@@ -45,10 +45,10 @@ std::string non_ascii_root_message(const std::filesystem::path& root) {
 bool read_built(const Layout& layout, const std::string& version) {
   if (!layout.setup_enabled) return true;
   if (!path_exists(layout.game_exe)) return false;
-  std::ifstream in(layout.game_dir / "built.txt", std::ios::binary);
-  std::string first;
-  if (!in || !std::getline(in, first)) return false;
-  return first == version;
+  // Only the first line counts, and it is short: the head of the file is enough.
+  std::string head;
+  if (!platform_read_file_range(utf8(layout.game_dir / "built.txt"), 0, kBuiltHeadBytes, &head).ok()) return false;
+  return !head.empty() && head.substr(0, head.find('\n')) == version;
 }
 
 void fill_initial_settings(const SettingsFile& settings, const Controls& controls,

@@ -1,9 +1,5 @@
 #include "shell/app/text_util.h"
 
-#include "platform/platform.h"
-
-#include <cstdio>
-
 namespace velm {
 
 std::string_view trim(std::string_view s) {
@@ -28,17 +24,6 @@ std::string utf8(const std::filesystem::path& path) {
 
 std::filesystem::path path_of(const std::string& utf8_text) {
   return std::filesystem::path(std::u8string(utf8_text.begin(), utf8_text.end()));
-}
-
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
-  std::FILE* f = platform_open_regular_file(utf8(path), nullptr);
-  if (!f) return {};
-  std::string all;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) all.append(buffer, n);
-  std::fclose(f);
-  return split_lines(all);
 }
 
 std::vector<std::string> split_lines(std::string_view bytes) {

@@ -23,11 +23,6 @@ std::filesystem::path path_of(const std::string& utf8_text);
 // last line without "\n" counts, an empty text has no lines.
 std::vector<std::string> split_lines(std::string_view bytes);
 
-// The file's lines, split at "\n" with one trailing "\r" removed from each.
-// Only a regular file is read, and opening it never blocks: a missing or
-// unreadable file, a folder, a FIFO or a device all give no lines.
-std::vector<std::string> read_lines(const std::filesystem::path& path);
-
 // Whether the text holds a control character (below 32, or 127): such a text
 // must never become a line of a settings file or a path handed on.
 bool has_control_chars(std::string_view s);

@@ -4,7 +4,8 @@
 // and the first player's bells at +6988.
 #include "shell/saves/save_summary.h"
 
-#include "shell/app/file_bytes.h"
+#include "platform/platform.h"
+#include "shell/app/text_util.h"
 
 #include <chrono>
 
@@ -87,7 +88,7 @@ SaveSummary summarize_save(const std::vector<uint8_t>& bytes) { return summarize
 
 std::vector<uint8_t> read_save_bytes(const fs::path& path) {
   std::vector<uint8_t> bytes;
-  if (read_file_head(path, kSaveSize, &bytes) != ReadStatus::kOk || bytes.size() < kSaveSize) return {};
+  if (!platform_read_file_range(utf8(path), 0, kSaveSize, &bytes).ok() || bytes.size() < kSaveSize) return {};
   return bytes;
 }
 

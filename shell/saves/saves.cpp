@@ -7,7 +7,7 @@
 #include "launcher/ui/launcher_files.h"
 #include "launcher/ui/launcher_imgui.h"
 #include "platform/platform.h"
-#include "shell/app/file_bytes.h"
+#include "shell/app/text_util.h"
 #include "shell/saves/time_text.h"
 #include "shell/saves/town_card.h"
 
@@ -53,9 +53,14 @@ void copy_time(const fs::path& from, const fs::path& to) {
   if (!ec) fs::last_write_time(to, when, ec);
 }
 
+// A whole save file, never more than a save can be.
+PlatformRead read_save_file(const fs::path& path, std::vector<uint8_t>* bytes) {
+  return platform_read_file(utf8(path), kMaxSaveFile, bytes);
+}
+
 bool write_whole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
   int err = 0;
-  if (platform_write_file_atomic(path.string(), bytes.data(), bytes.size(), &err)) return true;
+  if (platform_write_file_atomic(utf8(path), bytes.data(), bytes.size(), &err)) return true;
   if (error) *error = platform_error_text(err);
   return false;
 }
@@ -106,15 +111,13 @@ std::string backup_name(const std::tm& local, int n) {
 
 bool backup_current(std::string* error, bool* made) {
   if (made) *made = false;
-  std::error_code ec;
-  fs::file_status status = fs::status(kSavePath, ec);
-  // Only "not found" means there is no save; any other doubt stops the caller.
-  if (ec == std::errc::no_such_file_or_directory || (!ec && !fs::exists(status))) return true;
-  std::string reason;
   std::vector<uint8_t> bytes;
-  if (ec) {
-    reason = ec.message();
-  } else if (read_whole_file(kSavePath, kMaxSaveFile, &bytes, &reason) == ReadStatus::kOk) {
+  const PlatformRead read = read_save_file(kSavePath, &bytes);
+  // Only "nothing there" means there is no save; any other doubt stops the caller.
+  if (read.absent()) return true;
+  std::string reason = read.reason;
+  if (read.ok()) {
+    std::error_code ec;
     fs::create_directories(kBackupsFolder, ec);
     fs::path target = free_backup_path();
     if (write_whole(target, bytes, &reason)) {
@@ -170,9 +173,7 @@ void ask_replace(const fs::path& source, const std::string& question, const std:
 
 void ask_replace_whole(const fs::path& source, const std::string& question, const std::string& done) {
   std::vector<uint8_t> bytes;
-  std::string reason;
-  if (read_whole_file(source, kMaxSaveFile, &bytes, &reason) != ReadStatus::kOk ||
-      !summarize_save(bytes).valid) {
+  if (!read_save_file(source, &bytes).ok() || !summarize_save(bytes).valid) {
     set_status(false, "That backup can't be read as a save any more, so nothing was changed.");
     return;
   }
@@ -271,9 +272,9 @@ void export_picked(const char* path) {
 
 void export_to(const fs::path& target) {
   std::vector<uint8_t> bytes;
-  std::string reason;
-  if (read_whole_file(kSavePath, kMaxSaveFile, &bytes, &reason) != ReadStatus::kOk ||
-      !write_whole(target, bytes, &reason)) {
+  const PlatformRead read = read_save_file(kSavePath, &bytes);
+  std::string reason = read.reason;
+  if (!read.ok() || !write_whole(target, bytes, &reason)) {
     set_status(false, "Couldn't export the save: " + reason + ".");
     return;
   }

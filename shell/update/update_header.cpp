@@ -3,6 +3,7 @@
 
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "platform/platform.h"
+#include "shell/app/text_util.h"
 #include "shell/setup/setup_page.h"
 
 #include "imgui.h"
@@ -10,10 +11,10 @@
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace velm::update {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,10 +22,30 @@ const char kUpdaterFailed[] = "the updater couldn't start";
 
 bool build_running() { return setup::page().job.running.load(); }
 
+// The build tool is a program of a few MiB; anything past this is not it.
+constexpr size_t kBuildToolCap = 256u << 20;
+
+// The updater is a copy of the build tool (which the update replaces): read
+// through the platform layer, written in one step and runnable.
+bool copy_updater(const Layout& layout) {
+  std::vector<uint8_t> tool;
+  const PlatformRead read = platform_read_file(utf8(layout.build_tool), kBuildToolCap, &tool);
+  if (!read.ok()) {
+    std::fprintf(stderr, "[launcher] cannot read %s: %s\n", utf8(layout.build_tool).c_str(), read.reason.c_str());
+    return false;
+  }
+  const std::string target = utf8(updater_path(layout));
+  int error = 0;
+  if (!platform_write_file_atomic(target, tool.data(), tool.size(), &error) ||
+      !platform_make_executable(target, &error)) {
+    std::fprintf(stderr, "[launcher] cannot write %s: %s\n", target.c_str(), platform_error_text(error).c_str());
+    return false;
+  }
+  return true;
+}
+
 bool start_updater(const Layout& layout) {
-  std::error_code ec;
-  fs::copy_file(layout.build_tool, updater_path(layout), fs::copy_options::overwrite_existing, ec);
-  if (ec) return false;
+  if (!copy_updater(layout)) return false;
   PlatformSpawn spawn;
   spawn.argv = apply_arguments(layout, platform_self_id());
   spawn.cwd = update_dir(layout).string();

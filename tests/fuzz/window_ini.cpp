@@ -52,14 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(std::fwrite(data, 1, size, f) == size);
   std::fclose(f);
   int w = 0, h = 0;
-  launcher_window_size_read(path, &w, &h);
+  std::string read_from = path;
+  launcher_window_size_read(&read_from, &w, &h);
   check((w == 1100 && h == 880) || (side_ok(w) && side_ok(h)));
+  // A regular file is read unless it is over the size file's cap (64 KiB);
+  // then it is left alone, never written over.
+  check(read_from == path || size > 64 * 1024);
+  read_from = path;
 
   if (size >= 4) {
     const int want_w = 200 + (data[0] | data[1] << 8) % 16185;
     const int want_h = 200 + (data[2] | data[3] << 8) % 16185;
     if (launcher_window_size_write(path, want_w, want_h)) {
-      launcher_window_size_read(path, &w, &h);
+      launcher_window_size_read(&read_from, &w, &h);
       check(w == want_w && h == want_h);
     }
   }

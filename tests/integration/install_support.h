@@ -4,8 +4,12 @@
 #include "platform/platform.h"
 #include "test_support.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lngtest {
@@ -23,6 +27,40 @@ inline void collect(PlatformProcess* p, LauncherRun* r) {
   r->output = lf_lines(r->output);
   platform_process_wait(p, &r->code);
   platform_process_close(p);
+}
+
+// Runs `spawn` with its output piped, like collect(), but ends it (and all it
+// started) when it has not ended by itself within `limit`: a program that
+// hangs fails its test instead of holding up the suite. False when it had to
+// be ended.
+inline bool run_within(PlatformSpawn spawn, std::chrono::seconds limit, LauncherRun* r) {
+  spawn.output = PLATFORM_OUTPUT_PIPE;
+  spawn.job = true;
+  PlatformProcess* p = platform_process_start(spawn, nullptr);
+  if (!p) return true;
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false, killed = false;
+  std::thread guard([&] {
+    std::unique_lock<std::mutex> hold(lock);
+    if (!ended.wait_for(hold, limit, [&] { return done; })) {
+      killed = true;
+      platform_process_kill(p);
+    }
+  });
+  char buffer[4096];
+  int64_t n;
+  while ((n = platform_process_read(p, buffer, sizeof buffer)) > 0) r->output.append(buffer, size_t(n));
+  r->output = lf_lines(r->output);
+  platform_process_wait(p, &r->code);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    done = true;
+  }
+  ended.notify_all();
+  guard.join();
+  platform_process_close(p);
+  return !killed;
 }
 
 // Runs the launcher of the installation at `root` with `args`, from `cwd`

@@ -138,17 +138,23 @@ TEST_F(Installation, UnbuiltGameShowsTheLauncherAndRefusesToStart) {
   EXPECT_NE(read_file(root / "keybinds.ini").find("up      = W\n"), std::string::npos);
 }
 
-TEST_F(Installation, WriteFailuresAreReportedAndTheGameStillStarts) {
+// Folders where the files belong cannot be read: one warning names both
+// before anything else happens, nothing is written over them (so no "couldn't
+// be saved" follows), and the game still starts.
+TEST_F(Installation, FoldersWhereFilesBelongAreToldAndTheGameStillStarts) {
   fs::create_directories(root / "settings.toml");
   fs::create_directories(root / "keybinds.ini");
   LauncherRun r = run();
   EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"),
+  EXPECT_NE(r.output.find("Larkmoor Native: settings.toml couldn't be read (it is a folder). The launcher leaves it "
+                          "as it is, so the settings you change now won't be saved.\n\n"
+                          "keybinds.ini couldn't be read (it is a folder). The launcher leaves it as it is, so the "
+                          "controls you change now won't be saved.\n"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"),
-            std::string::npos);
+  EXPECT_EQ(r.output.find("couldn't be saved"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::is_directory(root / "settings.toml"));
+  EXPECT_TRUE(fs::is_directory(root / "keybinds.ini"));
   EXPECT_NE(game_log().find("arg[0]="), std::string::npos);
 }
 
@@ -172,7 +178,7 @@ TEST_F(Installation, ReadOnlyFilesAreReportedAndLeftAlone) {
 }
 
 // A FIFO where a file is expected never holds up the start: the settings
-// files read as missing and get the warning, the ROM counts as not found.
+// files are told as unreadable and left alone, the ROM counts as not found.
 TEST_F(Installation, FifosWhereFilesBelongDoNotBlock) {
   ASSERT_EQ(mkfifo((root / "settings.toml").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo((root / "keybinds.ini").c_str(), 0644), 0);
@@ -180,9 +186,11 @@ TEST_F(Installation, FifosWhereFilesBelongDoNotBlock) {
   ASSERT_EQ(mkfifo((root / "rom.cfg").c_str(), 0644), 0);
   LauncherRun r = run({"--launcher"});
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("Larkmoor Native: Your controls couldn't be saved to keybinds.ini.\n"), std::string::npos)
+  EXPECT_NE(r.output.find("Larkmoor Native: settings.toml couldn't be read (it is not a regular file)."),
+            std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("Larkmoor Native: Your settings couldn't be saved to settings.toml.\n"), std::string::npos);
+  EXPECT_NE(r.output.find("keybinds.ini couldn't be read (it is not a regular file)."), std::string::npos);
+  EXPECT_EQ(r.output.find("couldn't be saved"), std::string::npos) << r.output;
   for (const char* name : {"settings.toml", "keybinds.ini", "velm.nds", "rom.cfg"}) {
     EXPECT_EQ(fs::status(root / name).type(), fs::file_type::fifo) << name;
   }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 namespace {
@@ -36,6 +38,19 @@ TEST(AnySystemFiles, ReplacesWithoutLeftoversAndRefusesAFolder) {
   error = 0;
   EXPECT_FALSE(write(dir / "no-folder" / "f", "data", &error));
   EXPECT_NE(error, 0);
+  EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// A save that was killed mid-write leaves its temporary beside the file: the
+// next save of that file removes it, and nothing of another file's.
+TEST(AnySystemFiles, NextSaveRemovesWhatAKilledSaveLeft) {
+  lngtest::ScratchDir dir{"atomic"};
+  lngtest::write_file(dir / "settings.toml.lng-tmp-4242-0", "torn");
+  lngtest::write_file(dir / "keybinds.ini.lng-tmp-4242-1", "another file's");
+  ASSERT_TRUE(write(dir / "settings.toml", "saved\n"));
+  EXPECT_FALSE(fs::exists(dir / "settings.toml.lng-tmp-4242-0"));
+  EXPECT_TRUE(fs::exists(dir / "keybinds.ini.lng-tmp-4242-1"));
+  EXPECT_EQ(lngtest::read_file(dir / "settings.toml"), "saved\n");
   EXPECT_EQ(entries(dir.path()), 2u);
 }
 
@@ -79,6 +94,72 @@ TEST(AnySystemFiles, OnlyRegularFilesOpenAndTheirIdentityHolds) {
   EXPECT_EQ(a.volume, b.volume);
   EXPECT_EQ(a.index, b.index);
   EXPECT_EQ(a.mtime_ns, b.mtime_ns);
+}
+
+// What the reads answer on every system; links, FIFOs and permissions are
+// the POSIX tests' (files_test.cpp).
+TEST(AnySystemFiles, ReadsTellAbsentFromThereButUnreadable) {
+  lngtest::ScratchDir dir{"read"};
+  lngtest::write_file(dir / "file.ini", "12345678");
+  fs::create_directories(dir / "folder.ini");
+  struct Case {
+    fs::path path;
+    size_t cap;
+    PlatformReadStatus status;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {dir / "file.ini", 8, PLATFORM_READ_OK, "12345678"},
+      {dir / "file.ini", 7, PLATFORM_READ_FAILED, ""},
+      {dir / "missing.ini", 8, PLATFORM_READ_ABSENT, ""},
+      {dir / "no-folder" / "file.ini", 8, PLATFORM_READ_ABSENT, ""},
+      {dir / "folder.ini", 8, PLATFORM_READ_NOT_REGULAR, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    PlatformRead r = platform_read_file(lngtest::utf8(c.path), c.cap, &out);
+    EXPECT_EQ(r.status, c.status) << lngtest::utf8(c.path) << " " << r.reason;
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(r.ok(), r.reason.empty()) << r.reason;
+  }
+  std::string out;
+  EXPECT_EQ(platform_read_file(lngtest::utf8(dir / "file.ini"), 7, &out).reason, "it is larger than 7 bytes");
+  EXPECT_EQ(platform_read_file(lngtest::utf8(dir / "folder.ini"), 7, &out).reason, "it is a folder");
+  ASSERT_TRUE(platform_read_file_range(lngtest::utf8(dir / "file.ini"), 6, 4, &out).ok());
+  EXPECT_EQ(out, "78");
+}
+
+// Memory that a library takes over is filled in place: one block of the
+// file's size, handed over as it is; nothing is left when the read fails.
+TEST(AnySystemFiles, ReadIntoTheCallersMemoryWithoutACopy) {
+  static int s_blocks = 0;
+  static size_t s_last_size = 0;
+  auto allocate = [](size_t n) -> void* {
+    ++s_blocks;
+    s_last_size = n;
+    return std::malloc(n);
+  };
+  auto release = [](void* p) {
+    --s_blocks;
+    std::free(p);
+  };
+  lngtest::ScratchDir dir{"read"};
+  const std::string font(300000, 'F');
+  lngtest::write_file(dir / "font.ttf", font);
+  void* data = nullptr;
+  size_t size = 0;
+  PlatformRead r = platform_read_file_into(lngtest::utf8(dir / "font.ttf"), 1 << 20, allocate, release, &data, &size);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_EQ(s_blocks, 1);
+  EXPECT_EQ(s_last_size, font.size() + 1);  // the file's size and the byte that shows its end
+  ASSERT_EQ(size, font.size());
+  EXPECT_EQ(std::string(static_cast<char*>(data), size), font);
+  release(data);
+  r = platform_read_file_into(lngtest::utf8(dir / "font.ttf"), 1000, allocate, release, &data, &size);
+  EXPECT_EQ(r.status, PLATFORM_READ_FAILED);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(s_blocks, 0);
 }
 
 TEST(AnySystemFiles, UserCacheFolderFollowsTheSystemsRules) {

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 #include "platform/platform_driver.h"
+#include "support/ordinary_user.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,25 +77,7 @@ TEST(AtomicWrite, ReadOnlyFileIsLeftAsItIs) {
   EXPECT_EQ(entries(dir.path()), 1u);
 }
 
-// Runs `body` as an ordinary user: root may create files in any folder, so
-// a locked folder only means something to someone else. The result is the
-// body's.
-template <typename Body>
-bool as_ordinary_user(const fs::path& owned, Body body) {
-  if (geteuid() != 0) return body();
-  const uid_t nobody = 65534;
-  for (auto& e : fs::recursive_directory_iterator(owned)) {
-    if (lchown(e.path().c_str(), nobody, nobody) != 0) return false;
-  }
-  if (lchown(owned.c_str(), nobody, nobody) != 0) return false;
-  pid_t child = fork();
-  if (child == 0) {
-    bool ok = setgid(nobody) == 0 && setuid(nobody) == 0 && body();
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using lngtest::as_ordinary_user;
 
 // A folder the user locked still lets a writable file in it be saved, in place.
 TEST(AtomicWrite, WritableFileInLockedFolderIsSavedInPlace) {
@@ -198,6 +183,109 @@ TEST(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
     EXPECT_EQ(platform_open_regular_file(c.path, &error), nullptr) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
+}
+
+// Every kind of thing a user file's name can hold, read with a cap of 8.
+TEST(ReadFile, EachKindOfEntryGivesItsAnswer) {
+  lngtest::ScratchDir dir{"read"};
+  lngtest::write_file(dir / "file", "bytes");
+  lngtest::write_file(dir / "empty", "");
+  lngtest::write_file(dir / "eight", "12345678");
+  lngtest::write_file(dir / "nine", "123456789");
+  fs::create_symlink(dir / "file", dir / "link");
+  fs::create_symlink(dir / "gone", dir / "dangling");
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    PlatformReadStatus status;
+    std::string bytes, reason;
+  };
+  const Case cases[] = {
+      {(dir / "file").string(), PLATFORM_READ_OK, "bytes", ""},
+      {(dir / "empty").string(), PLATFORM_READ_OK, "", ""},
+      {(dir / "eight").string(), PLATFORM_READ_OK, "12345678", ""},  // exactly the cap
+      {(dir / "nine").string(), PLATFORM_READ_FAILED, "", "it is larger than 8 bytes"},
+      {(dir / "link").string(), PLATFORM_READ_OK, "bytes", ""},
+      {(dir / "missing").string(), PLATFORM_READ_ABSENT, "", "No such file or directory"},
+      {(dir / "file" / "below").string(), PLATFORM_READ_ABSENT, "", "Not a directory"},
+      // The user's link is there even though its target is not: keep it.
+      {(dir / "dangling").string(), PLATFORM_READ_FAILED, "", "it is a link to a file that is not there"},
+      {(dir / "folder").string(), PLATFORM_READ_NOT_REGULAR, "", "it is a folder"},
+      {(dir / "fifo").string(), PLATFORM_READ_NOT_REGULAR, "", "it is not a regular file"},
+      {"/dev/zero", PLATFORM_READ_NOT_REGULAR, "", "it is not a regular file"},  // would never end
+  };
+  // A read that waits for the FIFO's writer ends the test here instead of hanging it.
+  alarm(60);
+  for (const Case& c : cases) {
+    for (bool as_vector : {false, true}) {
+      std::string text = "stale";
+      std::vector<uint8_t> bytes = {1, 2};
+      PlatformRead r = as_vector ? platform_read_file(c.path, 8, &bytes) : platform_read_file(c.path, 8, &text);
+      if (as_vector) text.assign(bytes.begin(), bytes.end());
+      EXPECT_EQ(r.status, c.status) << c.path;
+      EXPECT_EQ(r.reason, c.reason) << c.path;
+      EXPECT_EQ(text, c.bytes) << c.path;
+      EXPECT_EQ(r.unreadable(), c.status == PLATFORM_READ_NOT_REGULAR || c.status == PLATFORM_READ_FAILED);
+    }
+  }
+  alarm(0);
+}
+
+TEST(ReadFile, AFileTheUserCannotReadIsThereButUnreadable) {
+  lngtest::ScratchDir dir{"read"};
+  const fs::path owned = dir / "owned";
+  lngtest::write_file(owned / "settings.toml", "mine\n");
+  ASSERT_EQ(chmod((owned / "settings.toml").c_str(), 0), 0);
+  EXPECT_TRUE(as_ordinary_user(owned, [&] {
+    std::string text;
+    PlatformRead r = platform_read_file((owned / "settings.toml").string(), 1024, &text);
+    std::vector<uint8_t> head;
+    PlatformRead h = platform_read_file_range((owned / "settings.toml").string(), 0, 4, &head);
+    return r.status == PLATFORM_READ_FAILED && r.reason == "Permission denied" && text.empty() && r.unreadable() &&
+           h.status == PLATFORM_READ_FAILED && head.empty();
+  }));
+}
+
+TEST(ReadFile, RangesStopAtTheEndAndRefuseWhatTheWholeReadRefuses) {
+  lngtest::ScratchDir dir{"read"};
+  lngtest::write_file(dir / "file", "0123456789");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    uint64_t offset;
+    size_t count;
+    std::string bytes;
+  };
+  const Case cases[] = {{0, 4, "0123"}, {6, 4, "6789"}, {8, 4, "89"}, {10, 4, ""}, {4000000000ull, 4, ""}, {3, 0, ""}};
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    PlatformRead r = platform_read_file_range((dir / "file").string(), c.offset, c.count, &out);
+    EXPECT_TRUE(r.ok()) << c.offset << " " << r.reason;
+    EXPECT_EQ(out, c.bytes) << c.offset;
+  }
+  alarm(60);
+  std::string out;
+  EXPECT_EQ(platform_read_file_range((dir / "fifo").string(), 0, 4, &out).status, PLATFORM_READ_NOT_REGULAR);
+  alarm(0);
+  EXPECT_EQ(platform_read_file_range((dir / "none").string(), 0, 4, &out).status, PLATFORM_READ_ABSENT);
+}
+
+TEST(MakeExecutable, EveryoneWhoMayReadMayRun) {
+  lngtest::ScratchDir dir{"exec"};
+  struct Case {
+    mode_t before, after;
+  };
+  for (const Case& c : {Case{0644, 0755}, Case{0600, 0700}, Case{0640, 0750}, Case{0755, 0755}}) {
+    lngtest::write_file(dir / "tool", "#!/bin/sh\n");
+    ASSERT_EQ(chmod((dir / "tool").c_str(), c.before), 0);
+    ASSERT_TRUE(platform_make_executable((dir / "tool").string(), nullptr));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "tool").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << c.before;
+  }
+  int error = 0;
+  EXPECT_FALSE(platform_make_executable((dir / "missing").string(), &error));
+  EXPECT_EQ(error, ENOENT);
 }
 
 class ShortPath : public ::testing::Test {

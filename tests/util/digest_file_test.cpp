@@ -1,5 +1,7 @@
 #include "util/digest_file.h"
 
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -84,12 +86,13 @@ TEST_F(DigestFileTest, FailuresExplainThemselves) {
   VesperkitFileDigests got;
   char error[512] = "";
   EXPECT_EQ(vesperkit_digest_file(missing.c_str(), VESPERKIT_DIGEST_ALL, &got, error, sizeof error), 0);
-  EXPECT_EQ(std::string(error), "cannot open " + missing + ": " + std::strerror(ENOENT));
+  // The system's own words for "not found" (error 2 on every system).
+  EXPECT_EQ(std::string(error), "cannot open " + missing + ": " + platform_error_text(ENOENT));
 
-  // A directory opens on some systems and only fails on read; either way it fails.
+  // A folder is never opened as a file.
   error[0] = '\0';
   EXPECT_EQ(vesperkit_digest_file(dir_.string().c_str(), VESPERKIT_DIGEST_ALL, &got, error, sizeof error), 0);
-  EXPECT_NE(std::string(error).find(dir_.string()), std::string::npos) << error;
+  EXPECT_EQ(std::string(error).rfind("cannot open " + dir_.string() + ": ", 0), 0u) << error;
 
   const std::string present = write_file("present", {1, 2, 3});
   EXPECT_EQ(vesperkit_digest_file(present.c_str(), 1u << 7, &got, error, sizeof error), 0);

@@ -7,6 +7,7 @@
 //             [--mod-prep ok|fail] [--mod-prep-until FILE] [--bios NAME]
 //             [--discs A,B,...] [--prep ok|fail] [--prep-until FILE]
 //             [--toolchain missing|ready|update] [--password SAVE]
+//             [--settings-path FILE]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
@@ -17,7 +18,9 @@
 // The consoles' bind modules get made-up tables (test_bind_tables.h). --bios
 // makes the configuration require a BIOS of that name. --discs, --prep,
 // --toolchain and --password give a disc set, preparation jobs, a toolchain
-// state and a game password (test_content_hooks.h).
+// state and a game password (test_content_hooks.h). --settings-path names the
+// configuration's settings file ("launcher.ini" unless given; "" gives none,
+// so the framework falls back to config.ini).
 #include "launcher/host/launcher_ng_capi.h"
 #include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_content_hooks.h"
@@ -109,6 +112,7 @@ struct Options {
   std::string mod_prep;
   std::string mod_prep_until;
   std::string bios;
+  std::string settings_path = "launcher.ini";
   TestContentOptions content;
 };
 
@@ -145,6 +149,7 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--mod-prep") o->mod_prep = next;
     else if (a == "--mod-prep-until") o->mod_prep_until = next;
     else if (a == "--bios") o->bios = next;
+    else if (a == "--settings-path") o->settings_path = next;
     else if (a == "--discs") o->content.discs = next;
     else if (a == "--prep") o->content.prep = next;
     else if (a == "--prep-until") o->content.prep_until = next;
@@ -184,7 +189,7 @@ bool fill_config(const Options& o, RecompLauncherCConfig* c) {
   c->subtitle = "test";
   c->players = o.players;
   c->game_id = "testhost";
-  c->settings_path = "launcher.ini";
+  c->settings_path = o.settings_path.empty() ? nullptr : o.settings_path.c_str();
   c->media_noun = "ROM";
   c->layout_labels = kLayoutLabels;
   c->layout_count = 2;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "launcher/host/launcher_ini_edit.h"
+#include "launcher/host/launcher_user_file.h"
 
 namespace console_binds {
 
@@ -63,16 +64,13 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool read(State& state, const std::string& path, const char* tag, const Visit& visit) {
+bool read(State& state, const std::string& path, const Visit& visit) {
   state.path = path;
   state.readable = true;
-  std::string text, error;
-  LauncherWholeFile r = launcher_read_whole_file(path, &text, &error);
-  if (r == LauncherWholeFile::kUnreadable) {
-    state.readable = false;
-    std::fprintf(stderr, "[%s] cannot read %s: %s; it is left as it is\n", tag, path.c_str(), error.c_str());
-  }
-  if (r != LauncherWholeFile::kLoaded) return false;
+  std::string text;
+  const PlatformRead r = launcher_read_user_file(path, kLauncherSettingsFileCap, &text);
+  state.readable = !r.unreadable();  // reported by the read; never rewritten
+  if (!r.ok()) return false;
   std::string section;
   for (const std::string& raw : launcher_split_lines(text)) {
     std::string line = trim(raw);
@@ -92,10 +90,7 @@ void write(State& state, const std::vector<Line>& lines, const char* separator, 
   if (!state.readable) return;
   LauncherIniEdit edit;
   std::string error;
-  if (!edit.load(state.path, &error)) {
-    std::fprintf(stderr, "[%s] cannot read %s: %s; it is left as it is\n", tag, state.path.c_str(), error.c_str());
-    return;
-  }
+  if (!edit.load(state.path, &error)) return;  // reported by the load; the file stays as it is
   if (state.table && state.table->header) edit.start_with(launcher_split_lines(state.table->header));
   for (const Line& l : lines) edit.set(l.section, l.key, l.value, separator);
   if (!edit.save(&error)) std::fprintf(stderr, "[%s] cannot write %s: %s\n", tag, state.path.c_str(), error.c_str());

@@ -41,7 +41,7 @@ using Visit = std::function<void(const std::string& section, const std::string& 
 // lines with their section). Marks the state unreadable and reports when the
 // file exists but cannot be read; a missing file visits nothing. True when
 // the file was read.
-bool read(State& state, const std::string& path, const char* tag, const Visit& visit);
+bool read(State& state, const std::string& path, const Visit& visit);
 
 // Writes every line into the file in one atomic replace; a new file starts
 // with the table's header. Refused for an unreadable file.

@@ -54,7 +54,7 @@ void vk_gb_binds_configure(const VkBindTable* table) {
 void vk_gb_binds_init(const char* path) {
   try {
     s_state.reset_all();
-    if (!cb::read(s_state, path && *path ? path : "runtime_prefs.ini", kTag, visit) && s_state.readable) save();
+    if (!cb::read(s_state, path && *path ? path : "runtime_prefs.ini", visit) && s_state.readable) save();
   } catch (...) {
   }
 }

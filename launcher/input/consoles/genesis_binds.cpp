@@ -84,7 +84,7 @@ void vk_genesis_binds_configure(const VkBindTable* table) {
 void vk_genesis_binds_init(const char* path) {
   try {
     s_state.reset_all();
-    if (!cb::read(s_state, path && *path ? path : "settings.ini", kTag, visit) && s_state.readable) save();
+    if (!cb::read(s_state, path && *path ? path : "settings.ini", visit) && s_state.readable) save();
   } catch (...) {
   }
 }

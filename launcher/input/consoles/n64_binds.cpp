@@ -98,7 +98,7 @@ void vk_n64_binds_configure(const VkBindTable* table) {
 void vk_n64_binds_init(const char* path) {
   try {
     s_state.reset_all();
-    if (!cb::read(s_state, path && *path ? path : "input.cfg", kTag, visit) && s_state.readable) save();
+    if (!cb::read(s_state, path && *path ? path : "input.cfg", visit) && s_state.readable) save();
   } catch (...) {
   }
 }

@@ -119,7 +119,7 @@ void vk_nes_binds_configure(const VkBindTable* table) {
 void vk_nes_binds_init(const char* path) {
   try {
     reset_defaults();
-    if (!cb::read(s_nes.state, path && *path ? path : "keybinds.ini", kTag, visit) && s_nes.state.readable) save();
+    if (!cb::read(s_nes.state, path && *path ? path : "keybinds.ini", visit) && s_nes.state.readable) save();
   } catch (...) {
   }
 }

@@ -63,7 +63,7 @@ void vk_psx_binds_configure(const VkBindTable* table) {
 void vk_psx_binds_init(const char* path) {
   try {
     s_state.reset_all();
-    if (!cb::read(s_state, path && *path ? path : "keybinds.ini", kTag, visit) && s_state.readable) save();
+    if (!cb::read(s_state, path && *path ? path : "keybinds.ini", visit) && s_state.readable) save();
   } catch (...) {
   }
 }

@@ -9,7 +9,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/host/launcher_platform_sdl3.h"
 #include "launcher/host/launcher_text.h"
-#include "launcher/host/launcher_utf8_file.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <SDL3/SDL.h>
@@ -159,14 +159,8 @@ void resize(LauncherPlatform* platform, int w, int h) {
   launcher_platform_refresh_metrics(platform);
 }
 
-FILE* open_for_writing(const char* path) { return launcher_fopen_utf8(path, "wb"); }
-
 bool write_whole_file(const char* path, const unsigned char* data, size_t size) {
-  FILE* f = open_for_writing(path);
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
+  return platform_write_file_atomic(path, data, size, nullptr);
 }
 
 // Reads, flips and encodes the frame; false on any failure.

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/ordinary_user.h"
 #include "test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class IniEditTest : public ::testing::Test {
  protected:
@@ -65,19 +68,30 @@ TEST_F(IniEditTest, BatchWritesOnceAndKeepsForeignLines) {
   EXPECT_EQ(lngtest::read_file(path), "# mine\n[Graphics]\nCustom = yes\nWindowScale = 3\n\n[Sound]\nVolume = 80\n");
 }
 
+// Whatever keeps a file from being read, its edits are refused and it stays.
 TEST_F(IniEditTest, UnreadableFileIsNeverReplaced) {
-  if (geteuid() == 0) {
-    // root reads anything: a folder in the file's place is unreadable as a file.
-    std::filesystem::create_directories(path);
-  } else {
-    lngtest::write_file(path, "[A]\nkeep = 1\n");
-    chmod(path.c_str(), 0);
-  }
-  EXPECT_FALSE(launcher_ini_write_key(path.c_str(), "A", "k", "v"));
-  std::string text, error;
-  EXPECT_EQ(launcher_read_whole_file(path, &text, &error), LauncherWholeFile::kUnreadable);
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(launcher_read_whole_file((dir / "none.ini").string(), &text, &error), LauncherWholeFile::kMissing);
+  const std::string kept = "[A]\nkeep = 1\n";
+  const fs::path owned = dir / "owned";
+  fs::create_directories(owned / "folder.ini");
+  ASSERT_EQ(mkfifo((owned / "fifo.ini").c_str(), 0644), 0);
+  for (const char* name : {"locked.ini", "write-only.ini"}) lngtest::write_file(owned / name, kept);
+  ASSERT_EQ(chmod((owned / "locked.ini").c_str(), 0), 0);
+  ASSERT_EQ(chmod((owned / "write-only.ini").c_str(), 0200), 0);
+  EXPECT_TRUE(lngtest::as_ordinary_user(owned, [&] {
+    bool refused = true;
+    for (const char* name : {"folder.ini", "fifo.ini", "locked.ini", "write-only.ini"}) {
+      const std::string file = (owned / name).string();
+      LauncherIniEdit edit;
+      std::string error;
+      refused = refused && !launcher_ini_write_key(file.c_str(), "A", "k", "v") && !edit.load(file, &error) &&
+                !error.empty() && !edit.save(&error);
+    }
+    return refused;
+  }));
+  EXPECT_TRUE(fs::is_directory(owned / "folder.ini"));
+  EXPECT_TRUE(fs::is_fifo(owned / "fifo.ini"));
+  EXPECT_EQ(lngtest::read_file(owned / "locked.ini"), kept);
+  EXPECT_EQ(lngtest::read_file(owned / "write-only.ini"), kept);
 }
 
 }  // namespace

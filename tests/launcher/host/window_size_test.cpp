@@ -38,7 +38,9 @@ class WindowSizeFileIo : public ::testing::Test {
   std::string path = (dir / "launcher-window.ini").string();
   std::pair<int, int> read() {
     int w = 0, h = 0;
-    launcher_window_size_read(path, &w, &h);
+    std::string file = path;
+    launcher_window_size_read(&file, &w, &h);
+    EXPECT_EQ(file, path);  // readable or absent: the size may be written there
     return {w, h};
   }
 };

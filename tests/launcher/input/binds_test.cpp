@@ -1,8 +1,11 @@
 // The generic keybinds file, the binding stores' load and display texts,
 // the hotkey texts and the INI key writer.
+#include "launcher/host/launcher_user_file.h"
+#include "launcher/input/consoles/gb_binds.h"
 #include "launcher/input/keybinds.h"
 #include "launcher/input/launcher_binds.h"
 #include "../model/model_test_support.h"
+#include "support/ordinary_user.h"
 
 #include <SDL3/SDL_keycode.h>
 
@@ -71,23 +74,85 @@ TEST_F(Binds, ReadsTheDsFileAndIgnoresOtherSections) {
   EXPECT_EQ(vesperkit_keybinds_get_button(1, 16), 0);
 }
 
-TEST_F(Binds, UnreadableFileIsReportedAndNeverOverwritten) {
-  if (geteuid() == 0) {
-    // root reads anything; a folder in its place is just as unreadable.
-    fs::create_directories(here("keybinds.ini"));
-  } else {
-    write_file(here("keybinds.ini"), "[player1]\na = Q\n");
-    chmod(here("keybinds.ini").c_str(), 0);
+// A settings or bind file the user cannot read is told once, on the status
+// line, and no later save replaces it: not the hotkeys of launcher.ini, not the
+// generic keybinds.ini, not a console's own file. Write-only files too, which
+// a save could otherwise replace.
+TEST_F(Binds, UnreadableFilesAreToldOnceAndKeptByteForByte) {
+  static const char* const kInputs[] = {"jump"};
+  static const int32_t kKeys[] = {SDL_SCANCODE_Z, 0};
+  static const VkBindTable kTable{kInputs, 1, kKeys, "# made up\n", 1};
+  struct Case {
+    const char* file;
+    void (*use)(LauncherModel* m);
+  };
+  const Case cases[] = {
+      {"launcher.ini",
+       [](LauncherModel* m) {
+         launcher_binds_load(m, "launcher.ini", nullptr);
+         launcher_binds_set_hotkey(m, 1, SDLK_R, 0);
+       }},
+      {"keybinds.ini",
+       [](LauncherModel* m) {
+         launcher_binds_load(m, "launcher.ini", nullptr);
+         vesperkit_keybinds_set_button(1, 0, SDL_SCANCODE_A);
+         vesperkit_keybinds_save();
+       }},
+      {"runtime_prefs.ini",
+       [](LauncherModel*) {
+         vk_gb_binds_configure(&kTable);
+         vk_gb_binds_init("runtime_prefs.ini");
+         vk_gb_binds_set(0, 0, SDL_SCANCODE_Q);
+       }},
+  };
+  const std::string mine = "# the user's own\n[KeyMap]\nReset = F5\n[player1]\na = Q\n";
+  for (mode_t mode : {mode_t(0), mode_t(0200)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (mode ? " write-only" : " mode 000"));
+      write_file(here(c.file), mine);
+      ASSERT_EQ(chmod(here(c.file).c_str(), mode), 0);
+      const std::string told = std::string("Could not read ") + c.file + " (Permission denied); it is left as it is.";
+      EXPECT_TRUE(lngtest::as_ordinary_user(cwd.path(), [&] {
+        launcher_unreadable_reset();
+        auto m = ds_model();
+        c.use(m.get());
+        launcher_model_show_unreadable_files(m.get());
+        const bool shown = m->status_message == told;
+        c.use(m.get());  // later saves add nothing
+        m->status_message[0] = '\0';
+        launcher_model_show_unreadable_files(m.get());
+        return shown && launcher_unreadable_count() == 1 && m->status_message[0] == '\0';
+      }));
+      EXPECT_EQ(read_file(here(c.file)), mine);
+      struct stat st {};
+      ASSERT_EQ(stat(here(c.file).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+      fs::remove(here(c.file));
+    }
   }
-  vesperkit_keybinds_init(nullptr);
-  vesperkit_keybinds_set_button(1, 0, 4);
-  EXPECT_FALSE(vesperkit_keybinds_save());
-  EXPECT_FALSE(launcher_ini_kv_write("keybinds.ini", "player1", "a", "A"));
-  if (fs::is_regular_file(here("keybinds.ini"))) {
-    chmod(here("keybinds.ini").c_str(), 0644);
-    EXPECT_EQ(read_file(here("keybinds.ini")), "[player1]\na = Q\n");
-  } else {
-    EXPECT_TRUE(fs::is_directory(here("keybinds.ini")));
+}
+
+// A FIFO or a folder in a file's place is refused at once (a FIFO is never
+// waited on), and stays.
+TEST_F(Binds, FifosAndFoldersInTheFilesPlacesAreLeftAlone) {
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    for (const char* name : {"keybinds.ini", "launcher.ini"}) {
+      fs::remove_all(here(name));
+      if (fifo) ASSERT_EQ(mkfifo(here(name).c_str(), 0644), 0);
+      else fs::create_directories(here(name));
+    }
+    alarm(60);  // a read that waits for a writer ends the test here
+    auto m = ds_model();
+    launcher_binds_load(m.get(), "launcher.ini", nullptr);
+    launcher_binds_set_hotkey(m.get(), 1, SDLK_R, 0);
+    EXPECT_FALSE(vesperkit_keybinds_save());
+    EXPECT_FALSE(launcher_ini_kv_write("keybinds.ini", "player1", "a", "A"));
+    alarm(0);
+    EXPECT_STREQ(m->hotkey_text[1], "Ctrl+R");  // the default: nothing was read or written
+    for (const char* name : {"keybinds.ini", "launcher.ini"}) {
+      EXPECT_EQ(fs::status(here(name)).type(), fifo ? fs::file_type::fifo : fs::file_type::directory) << name;
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 #include "shell/app/controls.h"
+#include "support/ordinary_user.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -154,17 +156,34 @@ TEST_F(ControlsFile, KeyCodesThatReadBackAsAnotherKeyAreNone) {
   EXPECT_EQ(back.pads[0], 0u);
 }
 
-// Only a regular file is read: a FIFO must not hold up the start.
-TEST_F(ControlsFile, FifoOrFolderReadsAsMissing) {
-  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
-  velm::Controls c = velm::read_controls(file);
-  velm::Controls d = velm::default_controls();
-  EXPECT_EQ(0, std::memcmp(&c, &d, sizeof c));
+// Only a regular file is read, and nothing is waited for: what stands in the
+// file's place gives the defaults, but it is there, so it is never "absent"
+// (which would let the start-up write the defaults over it).
+TEST_F(ControlsFile, WhatCannotBeReadIsNeverAbsent) {
+  const velm::Controls d = velm::default_controls();
+  std::filesystem::create_directories(dir / "folder" / "keybinds.ini");
+  ASSERT_EQ(mkfifo((dir / "keybinds.ini").c_str(), 0644), 0);
+  lngtest::write_file(dir / "owned" / "keybinds.ini", "[player1]\nup = W\n");
+  ASSERT_EQ(chmod((dir / "owned" / "keybinds.ini").c_str(), 0), 0);
+  alarm(60);  // a read that waits for the FIFO's writer ends the test here
+  for (const std::filesystem::path& p : {dir / "keybinds.ini", dir / "folder" / "keybinds.ini"}) {
+    PlatformRead how;
+    velm::Controls c = velm::read_controls(p, &how);
+    EXPECT_EQ(0, std::memcmp(&c, &d, sizeof c)) << p;
+    EXPECT_EQ(how.status, PLATFORM_READ_NOT_REGULAR) << p;
+  }
+  alarm(0);
   EXPECT_FALSE(velm::write_controls(file, d));  // the user's FIFO stays
-  std::filesystem::remove(file);
-  std::filesystem::create_directories(file);
-  c = velm::read_controls(file);
-  EXPECT_EQ(0, std::memcmp(&c, &d, sizeof c));
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+  EXPECT_TRUE(lngtest::as_ordinary_user(dir / "owned", [&] {
+    PlatformRead how;
+    velm::Controls c = velm::read_controls(dir / "owned" / "keybinds.ini", &how);
+    return how.status == PLATFORM_READ_FAILED && how.reason == "Permission denied" &&
+           std::memcmp(&c, &d, sizeof c) == 0;
+  }));
+  PlatformRead how;
+  velm::read_controls(dir / "missing.ini", &how);
+  EXPECT_TRUE(how.absent());
 }
 
 TEST_F(ControlsFile, ReadOnlyFileIsNotReplaced) {

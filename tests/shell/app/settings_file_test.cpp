@@ -1,8 +1,10 @@
 #include "shell/app/settings_file.h"
+#include "support/ordinary_user.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -86,27 +88,45 @@ TEST_F(SettingsFileTest, LoadKeepsBytesVerbatim) {
   EXPECT_EQ(file.serialize(), bytes);
 }
 
-TEST_F(SettingsFileTest, UnreadableFileLeavesNoLines) {
+// Whatever keeps the file from being read leaves no lines, and load() says
+// which: only an absent file may be created with the defaults.
+TEST_F(SettingsFileTest, UnreadableFileLeavesNoLinesAndIsNotAbsent) {
   SettingsFile file = load("[launcher]\nskip = true\n");
   ASSERT_FALSE(file.lines().empty());
-
-  file.load(path_.string() + ".missing");
+  EXPECT_TRUE(file.load(path_.string() + ".missing").absent());
   EXPECT_TRUE(file.lines().empty());
   EXPECT_EQ(file.serialize(), "");
   EXPECT_FALSE(file.get_bool("launcher", "skip", false));
 
   file = load("[launcher]\nskip = true\n");
-  file.load(fs::temp_directory_path());  // a folder opens on some systems but never reads
+  EXPECT_EQ(file.load(fs::temp_directory_path()).status, PLATFORM_READ_NOT_REGULAR);
   EXPECT_TRUE(file.lines().empty());
+
+  const fs::path owned = path_.string() + ".owned";
+  const fs::path locked = owned / "settings.toml";
+  fs::create_directories(owned);
+  {
+    std::ofstream out(locked, std::ios::binary);
+    out << "[launcher]\nskip = true\n";
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  EXPECT_TRUE(lngtest::as_ordinary_user(owned, [&] {
+    SettingsFile mine;
+    const PlatformRead r = mine.load(locked);
+    return r.status == PLATFORM_READ_FAILED && r.reason == "Permission denied" && mine.lines().empty();
+  }));
+  fs::remove_all(owned);
 }
 
-// A FIFO or a device in the file's place reads as missing, at once.
-TEST_F(SettingsFileTest, FifoAndDeviceReadAsMissingWithoutBlocking) {
+// A FIFO or a device in the file's place is refused at once, not waited on.
+TEST_F(SettingsFileTest, FifoAndDeviceAreRefusedWithoutBlocking) {
   ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
   SettingsFile file;
-  file.load(path_);  // would wait for a writer forever if it opened for real
+  alarm(60);  // a read that waits for the FIFO's writer ends the test here
+  EXPECT_EQ(file.load(path_).status, PLATFORM_READ_NOT_REGULAR);
   EXPECT_TRUE(file.lines().empty());
-  file.load("/dev/zero");  // would never end
+  EXPECT_EQ(file.load("/dev/zero").status, PLATFORM_READ_NOT_REGULAR);  // would never end
+  alarm(0);
   EXPECT_TRUE(file.lines().empty());
 }
 

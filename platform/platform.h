@@ -206,6 +206,15 @@ bool platform_make_symlink(const std::string& target, const std::string& link, b
 // say. Leaves the stream at its start.
 int64_t platform_stream_size(std::FILE* file);
 
+// Moves an open stream to byte `offset` from the file's start, past 2 GiB
+// too. False on failure.
+bool platform_stream_seek(std::FILE* file, int64_t offset);
+
+// Ends the file of a stream opened for writing at the stream's current
+// position: what the stream holds is flushed, what lies past the position is
+// dropped, and the stream stays there. False on failure, with errno set.
+bool platform_stream_truncate(std::FILE* file);
+
 // ---- Desktop -------------------------------------------------------------------
 
 // Whether the desktop can show its own open, save and folder dialogs (Linux

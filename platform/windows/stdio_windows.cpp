@@ -76,6 +76,26 @@ int64_t platform_stream_size(std::FILE* file) {
   return n;
 }
 
+bool platform_stream_seek(std::FILE* file, int64_t offset) {
+  return file && offset >= 0 && _fseeki64(file, offset, SEEK_SET) == 0;
+}
+
+bool platform_stream_truncate(std::FILE* file) {
+  if (!file) {
+    errno = EBADF;
+    return false;
+  }
+  if (std::fflush(file) != 0) return false;
+  const int64_t at = _ftelli64(file);
+  if (at < 0) return false;
+  errno_t failed = _chsize_s(_fileno(file), at);
+  if (failed != 0) {
+    errno = failed;
+    return false;
+  }
+  return true;
+}
+
 void platform_stdout_binary() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);

@@ -54,9 +54,10 @@ CappedLogShape capped_log_shape(uint64_t cap) {
   shape.cap = std::max(cap, kCappedLogMinCap);
   shape.head = shape.cap / 8;
   const uint64_t rest = shape.cap - shape.head - kMarkerRoom;
-  // A short tail and a long step: the tail is copied once per step, so the
-  // cost of staying under the cap is a third of the output written again.
-  shape.tail = rest / 4;
+  // A short tail and a long step: the tail is copied within the file once
+  // per step, so staying under the cap costs a seventh of the output read
+  // and written again, and a flood of output stalls only rarely.
+  shape.tail = rest / 8;
   shape.step = rest - shape.tail;
   shape.head_slack = size_t(std::min(kLineSlack, shape.head / 4));
   shape.tail_slack = size_t(std::min(kLineSlack, shape.tail / 4));

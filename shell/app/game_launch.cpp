@@ -44,7 +44,9 @@ void prepend_dev_runtime_to_path() {
 void copy_output(PlatformProcess* game, CappedLog* log) {
   std::vector<char> buffer(kOutputChunk);
   int64_t n;
-  while ((n = platform_process_read(game, buffer.data(), buffer.size())) > 0) log->write(buffer.data(), size_t(n));
+  while ((n = platform_process_read(game, buffer.data(), buffer.size())) > 0) {
+    log->write(buffer.data(), size_t(n));
+  }
 }
 
 std::string hex_code(int code) {

@@ -127,7 +127,6 @@ std::u16string command_line(const std::vector<std::string>& args) {
 
 int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
                       const std::function<void(const std::string&)>& on_line) {
-
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;

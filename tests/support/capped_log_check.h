@@ -1,5 +1,5 @@
-// Helpers shared by the capped log tests: output to write, and what a capped
-// log of that output may look like.
+// Helpers for tests of capped logs: output to write, and what a log capped
+// from that output may look like.
 #pragma once
 
 #include "util/capped_log.h"
@@ -42,7 +42,9 @@ inline ::testing::AssertionResult is_capped(const std::string& file, const std::
     return ::testing::AssertionFailure() << "within the cap the log is not the output (" << file.size()
                                          << " bytes for " << output.size() << ")";
   }
-  if (file.size() > shape.cap) return ::testing::AssertionFailure() << file.size() << " bytes past a cap of " << cap;
+  if (file.size() > shape.cap) {
+    return ::testing::AssertionFailure() << file.size() << " bytes past a cap of " << cap;
+  }
   const size_t at = file.find("[... ");
   if (at == std::string::npos) return ::testing::AssertionFailure() << "no marker";
   // The marker may start with a line end of its own.
@@ -58,7 +60,9 @@ inline ::testing::AssertionResult is_capped(const std::string& file, const std::
     if (head + shape.head_slack < shape.head || head > shape.head) {
       return ::testing::AssertionFailure() << "a head of " << head << " bytes";
     }
-    if (tail + shape.tail_slack < shape.tail) return ::testing::AssertionFailure() << "a tail of " << tail << " bytes";
+    if (tail + shape.tail_slack < shape.tail) {
+      return ::testing::AssertionFailure() << "a tail of " << tail << " bytes";
+    }
     const std::string near_head = output.substr(shape.head - shape.head_slack, shape.head_slack);
     if (near_head.find('\n') != std::string::npos && !ends_line) {
       return ::testing::AssertionFailure() << "the head does not end at a line end";

@@ -262,6 +262,11 @@ int64_t platform_stream_size(std::FILE* file);
 // when the system refuses.
 bool platform_stream_seek(std::FILE* file, uint64_t offset);
 
+// Ends the file of a stream opened for writing at the stream's current
+// position: what the stream holds is flushed, what lies past the position is
+// dropped, and the stream stays there. False on failure, with errno set.
+bool platform_stream_truncate(std::FILE* file);
+
 // ---- Desktop -------------------------------------------------------------------
 
 // Whether the desktop can show its own open, save and folder dialogs (Linux

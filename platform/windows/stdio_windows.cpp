@@ -102,6 +102,22 @@ bool platform_stream_seek(std::FILE* file, uint64_t offset) {
   return file && offset <= uint64_t(INT64_MAX) && _fseeki64(file, int64_t(offset), SEEK_SET) == 0;
 }
 
+bool platform_stream_truncate(std::FILE* file) {
+  if (!file) {
+    errno = EBADF;
+    return false;
+  }
+  if (std::fflush(file) != 0) return false;
+  const int64_t at = _ftelli64(file);
+  if (at < 0) return false;
+  errno_t failed = _chsize_s(_fileno(file), at);
+  if (failed != 0) {
+    errno = failed;
+    return false;
+  }
+  return true;
+}
+
 void platform_stdout_binary() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);

@@ -1,7 +1,9 @@
 #include "shell/app/game_launch.h"
 
 #include "platform/platform.h"
+#include "shell/app/log_caps.h"
 #include "shell/app/text_util.h"
+#include "util/capped_log.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -10,6 +12,8 @@
 
 namespace velm {
 namespace {
+
+constexpr size_t kOutputChunk = 64 * 1024;
 
 // Where the developer machine keeps the compiler runtime the game links with.
 std::string dev_runtime_dir() { return std::string(platform_dev_root()) + "/velm/toolchain/bin"; }
@@ -33,6 +37,16 @@ void prepend_dev_runtime_to_path() {
   std::string path = dev_runtime_dir();
   if (!previous.empty()) path += platform_path_list_separator() + previous;
   platform_env_set("PATH", path.c_str());
+}
+
+// Everything the game prints, into its log. Reading goes on when the log
+// fails (a full disk), so the game never waits on a pipe nobody empties.
+void copy_output(PlatformProcess* game, CappedLog* log) {
+  std::vector<char> buffer(kOutputChunk);
+  int64_t n;
+  while ((n = platform_process_read(game, buffer.data(), buffer.size())) > 0) {
+    log->write(buffer.data(), size_t(n));
+  }
 }
 
 std::string hex_code(int code) {
@@ -92,10 +106,16 @@ int start_game(const Layout& layout, const std::string& rom) {
   std::filesystem::create_directories(log_folder(layout), ignored);
   std::filesystem::create_directories("bios", ignored);
 
+  // The game's output comes through the launcher, which waits for the game
+  // anyway, so the log stays within its cap while the game runs. As a job,
+  // the output ends with the game even when something it started still
+  // holds it. Without a log the game simply shares the launcher's output.
+  CappedLog log;
+  bool logged = log.create(game_log_path(layout), kGameLogCap);
   PlatformSpawn spawn;
   spawn.argv = game_arguments(layout, rom, id);
-  spawn.output = PLATFORM_OUTPUT_FILE;
-  spawn.output_path = game_log_path(layout);
+  spawn.output = logged ? PLATFORM_OUTPUT_PIPE : PLATFORM_OUTPUT_INHERIT;
+  spawn.job = logged;
   int error = 0;
   PlatformProcess* game = platform_process_start(spawn, &error);
   if (!game) {
@@ -103,6 +123,8 @@ int start_game(const Layout& layout, const std::string& rom) {
                          utf8(layout.game_exe));
     return 1;
   }
+  if (logged) copy_output(game, &log);
+  log.close();
   int code = 1;
   bool waited = platform_process_wait(game, &code);
   platform_process_close(game);

@@ -1,8 +1,10 @@
 #include "shell/setup/build_job.h"
 
 #include "platform/platform.h"
-#include "shell/setup/larkbuild.h"
+#include "shell/app/log_caps.h"
 #include "shell/app/text_util.h"
+#include "shell/setup/larkbuild.h"
+#include "util/capped_log.h"
 
 #include <cerrno>
 #include <system_error>
@@ -156,15 +158,16 @@ void BuildJob::run(Layout layout, std::string rom) {
   fs::create_directories(layout.build_dir / "logs", ec);
   // A log that cannot be opened is not worth failing the build for; the run
   // then goes on without one.
-  std::FILE* log = platform_fopen((layout.build_dir / "logs" / "setup.log").string(), "wb");
+  CappedLog log;
+  log.create((layout.build_dir / "logs" / "setup.log").string(), kSetupLogCap);
   {
     std::lock_guard<std::mutex> guard(mutex);
     progress = BuildProgress();
     progress.work_dir = layout.build_dir;
   }
 
-  bool ok = tool(pack_arguments(layout), true, log);
-  if (ok) ok = tool(build_arguments(layout, rom), false, log);
+  bool ok = tool(pack_arguments(layout), true, &log);
+  if (ok) ok = tool(build_arguments(layout, rom), false, &log);
   // A tool that says it succeeded without making the game has not.
   bool game_missing = ok && !cancel.load() && !is_file(layout.game_exe);
 
@@ -190,10 +193,9 @@ void BuildJob::run(Layout layout, std::string rom) {
     }
     running.exchange(false);
   }
-  if (log) std::fclose(log);
 }
 
-bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log) {
+bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, CappedLog* log) {
   if (cancel.load()) return false;
   {
     std::lock_guard<std::mutex> guard(mutex);
@@ -244,15 +246,12 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, std::
   };
   larkbuild::LineSplitter splitter;
   // Up to a full pipe per read: a flood of output then costs a few system
-  // calls per 64 KiB instead of per 4 KiB, and the log is still flushed
-  // after every read.
+  // calls per 64 KiB instead of per 4 KiB, and every read still reaches the
+  // log's file at once.
   std::vector<char> buffer(kReadChunk);
   int64_t n;
   while ((n = platform_process_read(process, buffer.data(), buffer.size())) > 0) {
-    if (log) {
-      std::fwrite(buffer.data(), 1, size_t(n), log);
-      std::fflush(log);
-    }
+    if (log) log->write(buffer.data(), size_t(n));
     lock.lock();
     splitter.feed(buffer.data(), size_t(n), handle);
     lock.unlock();

@@ -1,6 +1,7 @@
 // The build job: runs the build tool's "pack" and "build" commands on a
-// worker thread, logs every byte they print to build/logs/setup.log, turns
-// their line protocol into the shared status, and can be cancelled.
+// worker thread, logs what they print to build/logs/setup.log (every byte up
+// to the log's cap, then its head and newest tail), turns their line
+// protocol into the shared status, and can be cancelled.
 //
 // The setup page (UI thread) uses start(), cancel_run(), snapshot() and the
 // `running` flag; everything else runs on the worker.
@@ -11,13 +12,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+class CappedLog;
 struct PlatformProcess;
 
 namespace velm {
@@ -61,7 +62,7 @@ class BuildJob {
 
   // Worker thread: the whole run, one tool call, one output line.
   void run(Layout layout, std::string rom);
-  bool tool(const std::vector<std::string>& args, bool pack_phase, std::FILE* log);
+  bool tool(const std::vector<std::string>& args, bool pack_phase, CappedLog* log);
   void take(std::string_view line);
 
   std::mutex mutex;        // guards status, progress and compile_started

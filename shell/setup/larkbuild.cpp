@@ -1,8 +1,8 @@
 #include "shell/setup/larkbuild.h"
 
 #include "platform/platform.h"
+#include "util/capped_log.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace larkbuild {
@@ -125,10 +125,8 @@ std::u16string command_line(const std::vector<std::string>& args) {
   return out;
 }
 
-int run_process_lines(const std::vector<std::string>& args, const std::string& log_path,
+int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
                       const std::function<void(const std::string&)>& on_line) {
-  std::FILE* log = platform_fopen(log_path, "wb");
-
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;
@@ -147,10 +145,7 @@ int run_process_lines(const std::vector<std::string>& args, const std::string& l
     int error = 0;
     process = platform_process_start(spawn, &error);
   }
-  if (!process) {
-    if (log) std::fclose(log);
-    return -1;
-  }
+  if (!process) return -1;
 
   LineSplitter splitter;
   auto deliver = [&](std::string_view line) {
@@ -159,13 +154,12 @@ int run_process_lines(const std::vector<std::string>& args, const std::string& l
   char buffer[4096];
   int64_t n;
   while ((n = platform_process_read(process, buffer, sizeof buffer)) > 0) {
-    if (log) std::fwrite(buffer, 1, size_t(n), log);
+    if (log) log->write(buffer, size_t(n));
     splitter.feed(buffer, size_t(n), deliver);
   }
   int exit_code = 1;
   if (!platform_process_wait(process, &exit_code)) exit_code = 1;
   platform_process_close(process);
-  if (log) std::fclose(log);
   splitter.finish(deliver);
   return exit_code;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class CappedLog;
+
 namespace larkbuild {
 
 // UTF-16 form of a UTF-8 text. Invalid bytes become U+FFFD, as the Windows
@@ -113,10 +115,10 @@ class LineSplitter {
 
 // Runs a program without a window, as a job (it and everything it starts end
 // with the launcher), its standard output and error on one pipe.
-// Every byte goes to the file `log_path` (created or truncated; the run goes
-// on without it when it cannot be opened) and each non-empty output line to
-// `on_line`. Returns the exit code, or -1 when the program could not start.
-int run_process_lines(const std::vector<std::string>& args, const std::string& log_path,
+// Every byte goes to `log` (when it is open; the run goes on without it when
+// it is not, or when it fails) and each non-empty output line to `on_line`.
+// Returns the exit code, or -1 when the program could not start.
+int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
                       const std::function<void(const std::string&)>& on_line);
 
 }  // namespace larkbuild

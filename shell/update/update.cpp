@@ -4,11 +4,12 @@
 
 #include "launcher/ui/launcher_imgui.h"
 #include "platform/platform.h"
+#include "shell/app/log_caps.h"
 #include "shell/setup/larkbuild.h"
+#include "util/capped_log.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace velm::update {
@@ -63,24 +64,24 @@ std::vector<std::string> split_dots(const std::string& text) {
 
 // Adds one line of our own to a tool's log, so the log says why its answer
 // was not used.
-void note_in_log(const fs::path& log, const std::string& line) {
-  std::ofstream out(log, std::ios::binary | std::ios::app);
-  out << "[launcher] " << line << "\n";
-}
+void note_in_log(CappedLog& log, const std::string& line) { log.write("[launcher] " + line + "\n"); }
 
 void check_worker(Layout layout, std::string version) {
   std::string announced;
   bool found = false;
-  larkbuild::run_process_lines(check_arguments(layout), (update_dir(layout) / "check.log").string(),
-                               [&](const std::string& line) {
-                                 std::string rest;
-                                 if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true;
-                               });
+  // Whatever the tool prints, the log stays within its cap; the run goes on
+  // without it when it cannot be opened.
+  CappedLog log;
+  log.create((update_dir(layout) / "check.log").string(), kUpdateCheckLogCap);
+  larkbuild::run_process_lines(check_arguments(layout), &log, [&](const std::string& line) {
+    std::string rest;
+    if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true;
+  });
   Release release;
   if (!found || !split_release(announced, &release)) return;
   std::string why;
   if (!release_is_safe(release, &why)) {
-    note_in_log(update_dir(layout) / "check.log", "no update offered: " + why);
+    note_in_log(log, "no update offered: " + why);
     return;
   }
   State& s = state();
@@ -98,8 +99,10 @@ void check_worker(Layout layout, std::string version) {
 void download_worker(Layout layout, std::string url, std::string size) {
   State& s = state();
   std::string message;
+  CappedLog log;
+  log.create((update_dir(layout) / "fetch.log").string(), kUpdateFetchLogCap);
   int code = larkbuild::run_process_lines(
-      download_arguments(layout, url, size), (update_dir(layout) / "fetch.log").string(),
+      download_arguments(layout, url, size), &log,
       [&](const std::string& line) {
         std::string rest;
         int64_t done = 0, total = 0;
@@ -113,6 +116,7 @@ void download_worker(Layout layout, std::string url, std::string size) {
           message = rest;
         }
       });
+  log.close();
   std::string why;
   bool complete = download_complete(code, archive_path(layout), size, &why);
   {
@@ -236,6 +240,7 @@ fs::path update_dir(const Layout& layout) {
   return (ec ? layout.root : root) / "update";
 }
 fs::path archive_path(const Layout& layout) { return update_dir(layout) / "release.zip"; }
+fs::path apply_log_path(const Layout& layout) { return update_dir(layout) / "apply.log"; }
 fs::path updater_path(const Layout& layout) {
   return update_dir(layout) / ("LarkmoorUpdate" + layout.build_tool.extension().string());
 }
@@ -269,6 +274,9 @@ void start_check(const Layout& layout, const std::string& version) {
   std::error_code ec;
   fs::create_directories(update_dir(layout), ec);
   fs::remove(updater_path(layout), ec);  // left by the last finished update
+  // The updater wrote its log after this launcher's last run had ended, so
+  // nothing could keep it small while it grew; it is capped now instead.
+  capped_log_trim_file(apply_log_path(layout).string(), kUpdateApplyLogCap, nullptr);
   try {
     std::thread(check_worker, layout, as.empty() ? version : as).detach();
   } catch (const std::system_error&) {

@@ -88,6 +88,8 @@ bool download_complete(int exit_code, const std::filesystem::path& archive, cons
 // The update folder and its files.
 std::filesystem::path update_dir(const Layout& layout);
 std::filesystem::path archive_path(const Layout& layout);
+// The updater's own output.
+std::filesystem::path apply_log_path(const Layout& layout);
 std::filesystem::path updater_path(const Layout& layout);
 
 // The three command lines (program first).

@@ -52,7 +52,9 @@ bool start_updater(const Layout& layout) {
   // Not a job: the updater must outlive the launcher it waits for. Its output
   // goes to a log of its own rather than to whoever watches the launcher's.
   spawn.output = PLATFORM_OUTPUT_FILE;
-  spawn.output_path = (update_dir(layout) / "apply.log").string();
+  // Started afresh (created or truncated) each time; what it grows to once
+  // the launcher has gone is capped at the launcher's next start.
+  spawn.output_path = apply_log_path(layout).string();
   PlatformProcess* updater = platform_process_start(spawn, nullptr);
   if (!updater) return false;
   platform_process_close(updater);

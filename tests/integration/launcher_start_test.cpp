@@ -1,6 +1,7 @@
 // The real launcher binary in temporary installations, with the stand-in game.
 #include "install_support.h"
 #include "platform/platform.h"
+#include "shell/app/log_caps.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,26 @@ TEST_F(Installation, EachRunOverwritesTheGameLog) {
   EXPECT_EQ(log.find('~'), std::string::npos);
   EXPECT_EQ(log.find("exiting with 5"), std::string::npos);
   EXPECT_NE(log.find("exiting with 0"), std::string::npos);
+}
+
+// A game that floods its output cannot fill the disk: its log keeps the
+// start of the run and its end, and the exit code is passed on as ever.
+TEST_F(Installation, AFloodingGameLeavesALogWithinItsCap) {
+  write_file(root / "settings.toml", "[launcher]\nskip = true\n");
+  lngtest::ScopedEnv flood("STAND_IN_GAME_FLOOD_MB", "20");
+  lngtest::ScopedEnv exit_code("STAND_IN_GAME_EXIT", "3");
+  LauncherRun r = run();
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.output.find("The game stopped with an error (0x00000003). What it printed is in logs/last-run.log."),
+            std::string::npos)
+      << r.output;
+  std::string log = game_log();
+  EXPECT_LE(log.size(), velm::kGameLogCap);
+  EXPECT_EQ(log.rfind("[stand-in game] started in " + root.string() + "\narg[0]=", 0), 0u) << log.substr(0, 200);
+  EXPECT_NE(log.find(" bytes left out ...]\n[stand-in game] frame "), std::string::npos);
+  const std::string end = "drawn\n[stand-in game] exiting with 3\n";
+  ASSERT_GT(log.size(), end.size());
+  EXPECT_EQ(log.substr(log.size() - end.size()), end);
 }
 
 TEST_F(Installation, FailedStartIsReported) {

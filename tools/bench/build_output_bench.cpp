@@ -10,6 +10,7 @@
 //
 // Figures only; nothing here fails on time.
 #include "platform/platform.h"
+#include "shell/app/log_caps.h"
 #include "shell/setup/build_job.h"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ struct JobRun {
   long over_50ms = 0;
   int state = -1;
   uint64_t log_bytes = 0;
+  bool log_ends_done = false;  // setup.log ends with the stream's last line
 };
 
 JobRun run_job(const velm::Layout& layout, const std::string& rom) {
@@ -130,6 +132,11 @@ JobRun run_job(const velm::Layout& layout, const std::string& rom) {
   if (job.worker.joinable()) job.worker.join();
   r.state = job.snapshot().state;
   r.log_bytes = size_of(layout.build_dir / "logs" / "setup.log");
+  std::ifstream log(layout.build_dir / "logs" / "setup.log", std::ios::binary);
+  const std::string last_line = "[done]\n";
+  std::string end(last_line.size(), '\0');
+  log.seekg(-std::streamoff(last_line.size()), std::ios::end);
+  r.log_ends_done = log.read(end.data(), std::streamsize(end.size())) && end == last_line;
   return r;
 }
 
@@ -200,7 +207,10 @@ int main(int argc, char** argv) {
     worst.over_16ms += job.over_16ms;
     worst.over_50ms += job.over_50ms;
     state_ok = state_ok && job.state == velm::kBuildDone;
-    log_ok = log_ok && job.log_bytes >= bytes;  // the stream plus the pack command's lines
+    // Within its cap the log holds the stream plus the pack command's lines;
+    // past it the head and the newest tail.
+    log_ok = log_ok && (bytes < velm::kSetupLogCap ? job.log_bytes >= bytes
+                                                   : job.log_bytes <= velm::kSetupLogCap && job.log_ends_done);
   }
   std::printf("  cat file > file           %8.0f MB/s  (%.3f s)\n", mb / best_cat, best_cat);
   std::printf("  tool -> 4 KB reads -> log %8.0f MB/s  (%.3f s)  the reading rules alone\n", mb / best_plain,
@@ -216,8 +226,8 @@ int main(int argc, char** argv) {
               worst.over_16ms, worst.over_50ms);
   std::printf("  longest snapshot          %8.3f ms    (the same copy under a private lock: %.3f ms)\n",
               worst.longest_wait_ms, worst.longest_noise_ms);
-  std::printf("  runs ended Done: %s; setup.log held the whole stream: %s\n", state_ok ? "yes" : "NO",
-              log_ok ? "yes" : "NO");
+  std::printf("  runs ended Done: %s; setup.log held the stream (past its cap of %.0f MB its head and tail): %s\n",
+              state_ok ? "yes" : "NO", double(velm::kSetupLogCap) / 1048576, log_ok ? "yes" : "NO");
 
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -43,6 +43,7 @@
 //                              line, tab-separated) to commands.txt (the
 //                              update commands to update-commands.txt) and
 //                              every byte it prints to transcript.bin
+//                              (update-transcript.bin)
 //   STAND_IN_BUILD_FLOOD_FILE  flood: the file to stream to standard output;
 //   STAND_IN_BUILD_FLOOD_MB    without one: MB of generated lines (default 16)
 //   STAND_IN_GAME_BIN          the game installed as O/cobalt_runner; when
@@ -135,7 +136,8 @@ void start_record(int argc, char** argv) {
     write_all(commands, line.data(), line.size());
     close(commands);
   }
-  if (!update) s_transcript = open((dir + "/transcript.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  std::string transcript = dir + (update ? "/update-transcript.bin" : "/transcript.bin");
+  s_transcript = open(transcript.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 }
 
 // ---- The C sources "build" pretends to generate ----------------------------
@@ -404,13 +406,13 @@ void generate_flood(double megabytes) {
       default: block += "\n"; break;
     }
     if (block.size() >= (1 << 16)) {
-      write_all(1, block.data(), block.size());
+      emit(block);
       written += block.size();
       block.clear();
     }
   }
   block += "[done]\n";
-  write_all(1, block.data(), block.size());
+  emit(block);
 }
 
 void flood() {

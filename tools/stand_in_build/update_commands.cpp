@@ -11,6 +11,8 @@
 //     none        no newer release (a log line only)
 //     newer       "[latest] VERSION URL SIZE" for our release file
 //     offline     "[error] ..." and exit code 1
+//     flood       STAND_IN_UPDATE_FLOOD_MB (default 12) MB of numbered
+//                 "[log] " lines as fast as it can, then what "newer" says
 //   STAND_IN_UPDATE_VERSION  the version "newer" announces (default 0.2)
 //   STAND_IN_UPDATE_LATEST   when set, "latest" prints "[latest] " + this text
 //   STAND_IN_UPDATE_FETCH    how "fetch" goes (default ok):
@@ -64,6 +66,23 @@ std::string release_bytes() {
   return bytes;
 }
 
+// Numbered lines in blocks of about 64 KiB, one write each.
+void flood(double megabytes, const Say& say) {
+  const size_t total = size_t(megabytes * 1048576);
+  std::string block;
+  size_t written = 0;
+  for (size_t i = 1; written < total; ++i) {
+    block += "[log] mirror " + std::to_string(i) + " has nothing newer";
+    if (block.size() >= (1 << 16) || written + block.size() >= total) {
+      written += block.size() + 1;
+      say(block);  // say() ends the block's last line
+      block.clear();
+    } else {
+      block += "\n";
+    }
+  }
+}
+
 int latest(int argc, char** argv, const Say& say) {
   if (argc != 4 || std::strcmp(argv[2], "--repo") != 0) {
     say("[error] usage: LarkmoorBuild latest --repo OWNER/NAME");
@@ -75,6 +94,10 @@ int latest(int argc, char** argv, const Say& say) {
     return 0;
   }
   std::string mode = env_or("STAND_IN_UPDATE", "none");
+  if (mode == "flood") {
+    flood(std::atof(env_or("STAND_IN_UPDATE_FLOOD_MB", "12").c_str()), say);
+    mode = "newer";
+  }
   if (mode == "newer") {
     std::string version = env_or("STAND_IN_UPDATE_VERSION", "0.2");
     say("[log] looking up " + std::string(argv[3]));

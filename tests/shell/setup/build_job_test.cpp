@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 #include "platform/platform_driver.h"
+#include "shell/app/log_caps.h"
+#include "support/capped_log_check.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -475,6 +477,21 @@ TEST_F(BuildJobTest, HugeLinesAreLoggedWholeAndKeptCut) {
   EXPECT_EQ(fs::file_size(layout.build_dir / "logs" / "setup.log"),
             fs::file_size(dir / "record" / "transcript.bin"));
   EXPECT_GT(fs::file_size(layout.build_dir / "logs" / "setup.log"), 42u << 20);
+}
+
+// A build that floods its output leaves setup.log within its cap: the first
+// lines, the count of what was left out, and the output's newest lines.
+TEST_F(BuildJobTest, AFloodOfOutputLeavesALogWithinItsCap) {
+  ScopedEnv s("STAND_IN_BUILD_SCENARIO", "flood");
+  ScopedEnv mb("STAND_IN_BUILD_FLOOD_MB", "100");
+  job.start(layout, rom);
+  finish(std::chrono::seconds(120));
+  const std::string printed = lngtest::read_file(dir / "record" / "transcript.bin");
+  const std::string log = lngtest::read_file(layout.build_dir / "logs" / "setup.log");
+  ASSERT_GT(printed.size(), velm::kSetupLogCap);
+  EXPECT_LE(log.size(), velm::kSetupLogCap);
+  EXPECT_EQ(log.substr(log.size() - 7), "[done]\n");
+  EXPECT_TRUE(capped_test::is_capped(log, printed, velm::kSetupLogCap));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "test_support.h"
+#include "util/capped_log.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,11 @@ TEST_F(RunProcessLines, LinesLogAndExitCode) {
   ScopedEnv scenario("STAND_IN_BUILD_SCENARIO", "odd_splits");
   std::vector<std::string> lines;
   std::string log = (dir / "check.log").string();
+  CappedLog capped;
+  ASSERT_TRUE(capped.create(log, 1 << 20));
   int code = larkbuild::run_process_lines({stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()},
-                                          log, [&](const std::string& line) { lines.push_back(line); });
+                                          &capped, [&](const std::string& line) { lines.push_back(line); });
+  capped.close();
   EXPECT_EQ(code, 0);
   const std::vector<std::string> expected = {
       "[step] recompile", "[log] one", "[log] two", "[progress] 1/2 arm9_main.c", "[step] compile",
@@ -209,9 +213,10 @@ TEST_F(RunProcessLines, LinesLogAndExitCode) {
 TEST_F(RunProcessLines, ExitCodeOfAFailureAndAMissingLogFolder) {
   ScopedEnv scenario("STAND_IN_BUILD_SCENARIO", "fail_silent");
   std::vector<std::string> lines;
+  CappedLog log;
+  EXPECT_FALSE(log.create((dir / "no such folder" / "x.log").string(), 1 << 20));
   int code = larkbuild::run_process_lines({stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()},
-                                          (dir / "no such folder" / "x.log").string(),
-                                          [&](const std::string& line) { lines.push_back(line); });
+                                          &log, [&](const std::string& line) { lines.push_back(line); });
   EXPECT_EQ(code, 2);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines.back(), "stand-in: plain line 10 of 10");
@@ -223,7 +228,7 @@ TEST_F(RunProcessLines, EndsWithTheProgramAndTakesItsTreeAlong) {
   ScopedEnv scenario("STAND_IN_BUILD_SCENARIO", "escape_done");
   std::vector<long> children;
   int code = larkbuild::run_process_lines(
-      {stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()}, (dir / "x.log").string(),
+      {stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()}, nullptr,
       [&](const std::string& line) {
         if (line.rfind("[log] child ", 0) == 0) children.push_back(std::stol(line.substr(12)));
       });
@@ -241,7 +246,9 @@ TEST_F(RunProcessLines, EndsWithTheProgramAndTakesItsTreeAlong) {
 
 TEST_F(RunProcessLines, ProgramThatCannotStart) {
   int calls = 0;
-  int code = larkbuild::run_process_lines({(dir / "missing").string(), "pack"}, (dir / "x.log").string(),
+  CappedLog log;
+  ASSERT_TRUE(log.create((dir / "x.log").string(), 1 << 20));
+  int code = larkbuild::run_process_lines({(dir / "missing").string(), "pack"}, &log,
                                           [&](const std::string&) { ++calls; });
   EXPECT_EQ(code, -1);
   EXPECT_EQ(calls, 0);

@@ -4,6 +4,8 @@
 #include "shell/update/update.h"
 
 #include "platform/platform.h"
+#include "shell/app/log_caps.h"
+#include "support/capped_log_check.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,45 @@ TEST_F(UpdateWorkers, AnUnsafeAnnouncementOffersNothingAndTheLogSaysWhy) {
   }));
   EXPECT_EQ(copy().state, velm::update::kNoUpdate);
   EXPECT_NE(lngtest::read_file(dir / "update" / "check.log").find("the size is not a number"), std::string::npos);
+}
+
+// A tool that floods its answer cannot fill the disk: check.log keeps the
+// first lines and the newest, with the count of what was left out between,
+// and the release it announced last still counts.
+TEST_F(UpdateWorkers, AFloodingCheckLeavesALogWithinItsCap) {
+  ScopedEnv flood{"STAND_IN_UPDATE", "flood"};
+  ScopedEnv record{"STAND_IN_BUILD_RECORD", dir.path().string()};
+  velm::update::start_check(layout, "0.1");
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state == velm::update::kAvailable; }));
+  const std::string printed = lngtest::read_file(dir / "update-transcript.bin");
+  const std::string log = lngtest::read_file(dir / "update" / "check.log");
+  ASSERT_GT(printed.size(), 2 * velm::kUpdateCheckLogCap);
+  EXPECT_LE(log.size(), velm::kUpdateCheckLogCap);
+  EXPECT_EQ(log.rfind("[log] mirror 1 has nothing newer\n[log] mirror 2 ", 0), 0u);
+  EXPECT_NE(log.find(" bytes left out ...]\n"), std::string::npos);
+  // The last line of the flood, then the answer.
+  const std::string newest = printed.substr(printed.rfind("[log] mirror "));
+  EXPECT_NE(newest.find("\n[latest] 0.2 https://"), std::string::npos);
+  ASSERT_GT(log.size(), newest.size());
+  EXPECT_EQ(log.substr(log.size() - newest.size()), newest);
+  EXPECT_TRUE(capped_test::is_capped(log, printed, velm::kUpdateCheckLogCap));
+}
+
+// The updater writes its log once the launcher has gone; the next start caps
+// what it grew to and leaves a small one alone.
+TEST_F(UpdateWorkers, TheUpdatersLogIsCappedAtTheNextStart) {
+  ScopedEnv none{"STAND_IN_UPDATE", "none"};
+  const fs::path apply_log = dir / "update" / "apply.log";
+  const std::string grown = capped_test::lines(size_t(3 * velm::kUpdateApplyLogCap));
+  for (const std::string& written : {std::string("[log] unpacked 12 files\n"), grown}) {
+    lngtest::write_file(apply_log, written);
+    fs::remove(dir / "update" / "check.log");
+    velm::update::start_check(layout, "0.1");
+    ASSERT_TRUE(check_finished());
+    const std::string log = lngtest::read_file(apply_log);
+    EXPECT_LE(log.size(), velm::kUpdateApplyLogCap);
+    EXPECT_TRUE(capped_test::is_capped(log, written, velm::kUpdateApplyLogCap)) << written.size() << " bytes";
+  }
 }
 
 TEST_F(UpdateWorkers, DownloadSucceedsOnlyWithTheWholeArchive) {

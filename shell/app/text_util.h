@@ -28,8 +28,4 @@ std::vector<std::string> split_lines(std::string_view bytes);
 // unreadable file, a folder, a FIFO or a device all give no lines.
 std::vector<std::string> read_lines(const std::filesystem::path& path);
 
-// Whether the text holds a control character (below 32, or 127): such a text
-// must never become a line of a settings file or a path handed on.
-bool has_control_chars(std::string_view s);
-
 }  // namespace velm

@@ -6,6 +6,7 @@
 
 #include "launcher/host/launcher_user_file.h"
 #include "platform/platform.h"
+#include "util/outside_text.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ std::vector<std::string> launcher_split_lines(const std::string& text) {
 }
 
 std::string launcher_ini_clean(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) c = ' ';
-  }
-  return out;
+  return outside_text::replaced(text, outside_text::Use::kText, ' ');
 }
 
 bool launcher_ini_equal(const std::string& a, const std::string& b) {

@@ -14,8 +14,9 @@
 // without LF is kept, an empty text gives no lines.
 std::vector<std::string> launcher_split_lines(const std::string& text);
 
-// A value or name as it may stand on one INI line: line breaks and other
-// control characters (below 32, and 127) become spaces.
+// A value or name as it may stand on one INI line: every character the
+// outside-text check refuses (line breaks and other control characters, bytes
+// that are not UTF-8) becomes a space.
 std::string launcher_ini_clean(const std::string& text);
 
 // Whole-text equality ignoring ASCII case.

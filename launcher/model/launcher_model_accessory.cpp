@@ -33,7 +33,7 @@ void set_content_message(LauncherModel* m, const char* text) {
 // Copies a path the user chose; one that would be cut or breaks lines is refused.
 bool take_path(char* out, size_t size, const char* path) {
   if (path == nullptr) path = "";
-  if (launcher_model_has_control_chars(path) || std::strlen(path) >= size) return false;
+  if (launcher_model_unusable_text(path) || std::strlen(path) >= size) return false;
   launcher_copy_text(out, size, path);
   return true;
 }

@@ -225,7 +225,7 @@ int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
   } catch (...) {
     return 0;
   }
-  if (launcher_model_has_control_chars(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
+  if (launcher_model_unusable_text(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
     set_content_message(m, "That file's path cannot be used; move or rename it.");
     return 0;
   }

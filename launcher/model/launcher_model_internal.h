@@ -39,8 +39,10 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
  * FIFO, a device or a folder is not one. */
 bool launcher_model_regular_file(const char* path);
 
-/* Whether the text holds a control character (below 32, or 127). */
-bool launcher_model_has_control_chars(const char* text);
+/* Whether a path or other outside text cannot be kept as it is: it holds a
+   control character or is not valid UTF-8 (the outside-text check). Such a
+   text would break the lines of the files that remember it. */
+bool launcher_model_unusable_text(const char* text);
 
 /* Writes the chosen ROM into the sidecar when the commit rules allow it. */
 void launcher_model_persist_rom(const LauncherModel* model);

@@ -3,6 +3,7 @@
 // host gets them back; the checks of a disc or a BIOS are the host's hooks.
 #include "launcher/model/launcher_model_content.h"
 #include "launcher/model/launcher_model_internal.h"
+#include "util/outside_text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -27,8 +28,11 @@ void set_status(LauncherModel* m, const char* text) {
 
 // The path a text names, refused (false) when it would be cut or breaks lines.
 bool path_fits(LauncherModel* m, const char* path, size_t size) {
-  if (launcher_model_has_control_chars(path)) {
-    set_status(m, "That file's name has control characters; rename it first.");
+  const outside_text::Check name = outside_text::check(path, outside_text::Use::kText);
+  if (!name.ok()) {
+    char text[256];
+    std::snprintf(text, sizeof text, "That file's path %s; rename it first.", name.why().c_str());
+    set_status(m, text);
     return false;
   }
   if (std::strlen(path) >= size) {
@@ -103,7 +107,7 @@ void launcher_model_seed_discs(LauncherModel* m, const RecompLauncherCConfig* c)
   for (int i = 0; i < m->content.disc_count; ++i) {
     char* slot = m->settings.disc_paths[i];
     slot[sizeof m->settings.disc_paths[i] - 1] = '\0';  // the host's texts may fill their array
-    if (slot[0] == '\0' && !launcher_model_has_control_chars(c->discs[i].path))
+    if (slot[0] == '\0' && !launcher_model_unusable_text(c->discs[i].path))
       launcher_copy_text(slot, sizeof m->settings.disc_paths[i], c->discs[i].path);
   }
   if (m->settings.disc_selected < 0 || m->settings.disc_selected >= m->content.disc_count)
@@ -238,7 +242,7 @@ void launcher_model_set_bios_path(LauncherModel* m, const char* path) {
 
 void launcher_model_request_bios_path(LauncherModel* m, const char* path) {
   if (!launcher_model_bios_applies(m) || path == nullptr) return;
-  if (!bios_usable(m, path) || launcher_model_has_control_chars(path) ||
+  if (!bios_usable(m, path) || launcher_model_unusable_text(path) ||
       std::strlen(path) >= sizeof m->content.bios_pending) {
     set_status(m, "That file is not a usable BIOS.");
     return;

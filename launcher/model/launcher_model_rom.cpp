@@ -17,14 +17,14 @@
 
 #include "launcher/model/launcher_model_rom_digest.h"
 #include "util/digest_stream.h"
+#include "util/outside_text.h"
 #include "util/sha1.h"
 
 namespace {
 
 constexpr char kSbiMessage[] = "Select a supported disc first, then select its matching SBI file.";
-constexpr char kControlCharMessage[] =
-    "This file's name has a control character (such as a line break) in it, so it can't be used. "
-    "Rename the file and choose it again.";
+// "This file's path holds a control character (U+000A), so ...".
+constexpr char kUnusableNameMessage[] = "This file's path %s, so it can't be used. Rename the file and choose it again.";
 constexpr size_t kSidecarPathMax = 1024;  // candidates and cached paths: at most 1,023 characters
 
 char s_exe_dir_override[kSidecarPathMax];
@@ -191,12 +191,8 @@ const char* launcher_model_exe_dir(void) {
 
 bool launcher_model_regular_file(const char* path) { return path != nullptr && readable(path); }
 
-bool launcher_model_has_control_chars(const char* text) {
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 32 || c == 127) return true;
-  }
-  return false;
+bool launcher_model_unusable_text(const char* text) {
+  return text != nullptr && !outside_text::check(text, outside_text::Use::kText).ok();
 }
 
 bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size) {
@@ -209,7 +205,7 @@ bool launcher_model_read_cached_rom(const char* name, char* out, size_t out_size
     if (!platform_read_file_range(candidate, 0, kSidecarPathMax - 1, &line).ok()) continue;
     line.resize(std::min(line.find('\n'), line.size()));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool clean = line.find('\0') == std::string::npos && !launcher_model_has_control_chars(line.c_str());
+    const bool clean = line.find('\0') == std::string::npos && !launcher_model_unusable_text(line.c_str());
     if (line.empty() || !clean || !readable(line.c_str())) continue;
     launcher_copy_text(out, out_size, line.c_str());
     return true;
@@ -237,14 +233,14 @@ void launcher_model_persist_rom(const LauncherModel* m) {
   if (m == nullptr) return;
   // Disc games keep their own sidecars, written when their setup finishes.
   if (m->profile != nullptr && m->profile->uses_discs) return;
-  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
+  if (m->rom_path[0] == '\0' || launcher_model_unusable_text(m->rom_path) || !readable(m->rom_path)) return;
   if (!criteria_match(m)) return;
   write_sidecar(m);
 }
 
 void launcher_model_persist_disc(const LauncherModel* m) {
   if (m == nullptr || m->profile == nullptr || !m->profile->uses_discs) return;
-  if (m->rom_path[0] == '\0' || launcher_model_has_control_chars(m->rom_path) || !readable(m->rom_path)) return;
+  if (m->rom_path[0] == '\0' || launcher_model_unusable_text(m->rom_path) || !readable(m->rom_path)) return;
   write_sidecar(m);
 }
 
@@ -261,9 +257,11 @@ void launcher_model_set_rom(LauncherModel* model, const char* path) {
     return;
   }
   // A line break in a name would become new lines in the files that remember
-  // the choice: refuse it here, where it is chosen, and keep the current one.
-  if (launcher_model_has_control_chars(path)) {
-    launcher_copy_text(model->status_text, sizeof model->status_text, kControlCharMessage);
+  // the choice, and bytes that are not UTF-8 spoil them: refuse it here, where
+  // it is chosen, and keep the current one.
+  const outside_text::Check name = outside_text::check(path, outside_text::Use::kText);
+  if (!name.ok()) {
+    std::snprintf(model->status_text, sizeof model->status_text, kUnusableNameMessage, name.why().c_str());
     return;
   }
 

@@ -9,6 +9,7 @@
 #include "launcher/ui/debug/launcher_item_hooks.h"
 #include "launcher/model/launcher_model.h"
 #include "platform/platform.h"
+#include "util/outside_text.h"
 
 #include "imgui.h"
 
@@ -187,6 +188,43 @@ bool fits(const std::string& path) { return path.size() < LAUNCHER_PICK_PATH_SIZ
 
 const char kTooLong[] = "That path is too long to use. Please choose a shorter one.";
 
+// Why a listed name cannot be shown and delivered whole; "" when it can. The
+// entry holds the name, the delivered path the folder, a separator and the name.
+std::string name_problem(const std::string& name, size_t folder_len) {
+  outside_text::Check check = outside_text::check(name, outside_text::Use::kText, sizeof(PickerEntry::name) - 1);
+  if (!check.ok()) return "its name " + check.why();
+  const size_t path_len = folder_len + 1 + name.size();
+  if (path_len >= LAUNCHER_PICK_PATH_SIZE) {
+    check.fault = outside_text::Fault::kTooLong;
+    check.length = path_len;
+    check.cap = LAUNCHER_PICK_PATH_SIZE - 1;
+    return "its path " + check.why();
+  }
+  return {};
+}
+
+// The names a listing left out: how many, and why the first one was.
+class Unlisted {
+ public:
+  void add(const std::string& why) {
+    if (count_++ == 0) first_ = why;
+  }
+  std::string text() const {
+    if (count_ == 0) return {};
+    char line[256];
+    if (count_ == 1) {
+      std::snprintf(line, sizeof line, tr("1 item here is not listed: %s."), first_.c_str());
+    } else {
+      std::snprintf(line, sizeof line, tr("%d items here are not listed; the first: %s."), count_, first_.c_str());
+    }
+    return line;
+  }
+
+ private:
+  int count_ = 0;
+  std::string first_;
+};
+
 }  // namespace
 
 // ---- pure parts --------------------------------------------------------------------
@@ -262,15 +300,17 @@ void launcher_browser_sort(std::vector<PickerEntry>* entries) {
 }
 
 bool launcher_browser_list(const char* folder, int kind, const char* const* patterns, int pattern_count,
-                           std::vector<PickerEntry>* out) {
+                           std::vector<PickerEntry>* out, std::string* unlisted) {
+  if (unlisted) unlisted->clear();
   if (!out) return false;
   out->clear();
   if (!folder || !*folder) return false;
+  Unlisted left_out;
   try {
     std::error_code ec;
     fs::directory_iterator it(path_of(folder), fs::directory_options::skip_permission_denied, ec);
     if (ec) return false;
-    size_t folder_len = std::strlen(folder);
+    const size_t folder_len = std::strlen(folder);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
       if (ec) break;
       std::error_code type_ec;
@@ -280,17 +320,20 @@ bool launcher_browser_list(const char* folder, int kind, const char* const* patt
       try {
         name = text_of(it->path().filename());
       } catch (...) {
-        continue;  // a name UTF-8 cannot hold cannot be shown or delivered
-      }
-      // Names whose path could not be delivered whole are left out.
-      if (name.empty() || name.size() >= sizeof(PickerEntry::name) ||
-          folder_len + 1 + name.size() >= LAUNCHER_PICK_PATH_SIZE) {
+        left_out.add("its name is not valid Unicode");  // a name UTF-8 cannot hold
         continue;
       }
+      if (name.empty()) continue;
       if (!dir) {
         if (kind == LAUNCHER_PICK_FOLDER) continue;
         bool regular = it->is_regular_file(type_ec);
         if (type_ec || !regular || !launcher_builtin_filter_match(name.c_str(), patterns, pattern_count)) continue;
+      }
+      // Shown and delivered whole, or not at all.
+      std::string why = name_problem(name, folder_len);
+      if (!why.empty()) {
+        left_out.add(why);
+        continue;
       }
       PickerEntry entry{};
       set_text(entry.name, sizeof entry.name, name);
@@ -298,6 +341,7 @@ bool launcher_browser_list(const char* folder, int kind, const char* const* patt
       out->push_back(entry);
     }
     launcher_browser_sort(out);
+    if (unlisted) *unlisted = left_out.text();
     return true;
   } catch (...) {
     out->clear();
@@ -337,7 +381,9 @@ bool launcher_browser_refresh(LauncherFileBrowser* b) {
   set_text(b->folder, sizeof b->folder, target);
   set_text(b->listed, sizeof b->listed, target);
   Patterns p = patterns_of(b);
-  b->list_failed = !launcher_browser_list(b->listed, b->kind, p.list, p.count, &b->entries);
+  std::string unlisted;
+  b->list_failed = !launcher_browser_list(b->listed, b->kind, p.list, p.count, &b->entries, &unlisted);
+  set_text(b->unlisted, sizeof b->unlisted, unlisted);
   if (b->list_failed && !b->message[0]) set_text(b->message, tr("Unable to open this folder."));
   b->list_valid = true;
   b->relist = false;
@@ -580,22 +626,20 @@ Outcome draw_entries(LauncherFileBrowser& b, const LauncherTheme& theme, char* c
         if (e.folder) std::snprintf(label, sizeof label, "%s%s", tr("[Folder] "), e.name);
         else std::snprintf(label, sizeof label, "%s", e.name);
         bool want_focus = i == 0 && focus_here(b, LAUNCHER_BROWSER_FOCUS_LIST);
+        // A name is never an ID ("##" would cut it short, "###" would make
+        // two entries one): each row is its index, the name drawn by hand
+        // where ImGui draws a label.
         ImGui::PushID(i);
-        // "##" in a name would cut the label short: such names are drawn by hand,
-        // where ImGui draws a label (the cursor position before the item).
-        bool plain = !std::strstr(label, "##");
         ImVec2 text_pos = ImGui::GetCursorScreenPos();
-        if (ImGui::Selectable(plain ? label : "##entry", selected, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (ImGui::Selectable("##entry", selected, ImGuiSelectableFlags_AllowDoubleClick)) {
           clicked = i;
           // No mouse click this frame: Return (or a pad) pressed it.
           by_keys = !ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsMouseReleased(ImGuiMouseButton_Left);
           double_click = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           was_selected = selected;
         }
-        if (!plain) {
-          ImGui::GetWindowDrawList()->AddText(text_pos, ImGui::GetColorU32(ImGuiCol_Text), label);
-          launcher_item_label(ImGui::GetItemID(), label, false);
-        }
+        ImGui::GetWindowDrawList()->AddText(text_pos, ImGui::GetColorU32(ImGuiCol_Text), label);
+        launcher_item_label(ImGui::GetItemID(), label, false);
         if (want_focus) focus_settled(b, LAUNCHER_BROWSER_FOCUS_LIST, ImGui::IsItemFocused());
         ImGui::PopID();
       }
@@ -615,6 +659,7 @@ Outcome draw_entries(LauncherFileBrowser& b, const LauncherTheme& theme, char* c
     }
   }
   ImGui::EndChild();
+  if (b.unlisted[0]) ImGui::TextColored(theme_color(theme.text_muted), "%s", b.unlisted);
   return outcome;
 }
 

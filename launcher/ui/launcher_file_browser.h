@@ -17,6 +17,7 @@
 #include "launcher/ui/launcher_files_request.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct LauncherModel;
@@ -46,6 +47,7 @@ struct LauncherFileBrowser {
   char folder[LAUNCHER_PICK_PATH_SIZE];     // the folder field, as edited
   char selection[LAUNCHER_PICK_PATH_SIZE];  // the chosen file's path or the typed name
   char message[256];                        // the last problem, shown in warn
+  char unlisted[256];                       // names of the listing left out, and why
   bool confirm_overwrite;                   // the next save press overwrites
   int focus;                                // LAUNCHER_BROWSER_FOCUS_*: given on the next frames
   int focus_tries;
@@ -92,8 +94,12 @@ void launcher_browser_start(int kind, const char* start_path, const char* game_p
 // Reads `folder`: every folder, and (unless choosing a folder) the regular
 // files that pass the filter; unreadable entries are skipped. Sorted folders
 // first, then by name ignoring ASCII case. False when the folder cannot be read.
+// A name that cannot be shown and handed on whole -- one the outside-text
+// check refuses, or too long for an entry or for a path -- is left out, and
+// `unlisted` (may be null) says how many were and why the first one was; it is
+// empty when none was.
 bool launcher_browser_list(const char* folder, int kind, const char* const* patterns, int pattern_count,
-                           std::vector<PickerEntry>* out);
+                           std::vector<PickerEntry>* out, std::string* unlisted = nullptr);
 void launcher_browser_sort(std::vector<PickerEntry>* entries);
 
 // The state as opening leaves it; `game_path` is the model's game file (or null).

@@ -116,8 +116,8 @@ void draw_item_marks(const RecompLauncherCModFeature& f, const LauncherTheme& th
 void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
   const RecompLauncherCModFeature& f = item.feature;
-  ImGui::PushID(f.package_id);
-  ImGui::PushID(f.id);
+  // The provider's texts are never IDs: "###" in them would make two items one.
+  ImGui::PushID(item.index);
   bool on = f.enabled != 0;
   if (ImGui::Checkbox("##enabled", &on)) {
     if (!cb->set_feature_enabled(cb->user, f.package_id, f.id, on ? 1 : 0)) report_failure(m);
@@ -125,7 +125,7 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
   }
   char switch_text[160];
   std::snprintf(switch_text, sizeof switch_text, "%s %s", tr(f.enabled ? "Disable" : "Enable"), f.name);
-  launcher_item_label(ImGui::GetItemID(), switch_text);  // scripts press the switch by its tooltip
+  launcher_item_label(ImGui::GetItemID(), switch_text, false);  // scripts press the switch by its tooltip
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", switch_text);
   draw_item_marks(f, theme);
   ImGui::SameLine();
@@ -136,10 +136,9 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
   if (ImGui::Selectable("##pick", m->mods_selected_feature == item.index, 0, ImVec2(0, 44))) {
     m->mods_selected_feature = item.index;
   }
-  launcher_item_label(ImGui::GetItemID(), f.name);
+  launcher_item_label(ImGui::GetItemID(), f.name, false);
   float text_h = 2.0f * ImGui::GetTextLineHeight();
   ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (44.0f - text_h) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text), text);
-  ImGui::PopID();
   ImGui::PopID();
 }
 
@@ -147,11 +146,11 @@ void draw_feature_list(LauncherModel* m, int listed, const LauncherTheme& theme)
   ImGui::BeginChild("##mod_feature_list", ImVec2(330, 0), ImGuiChildFlags_Borders);
   bool searching = m->mods_search[0] != '\0';
   size_t i = 0;
-  while (i < s_items.size()) {
+  for (int group = 0; i < s_items.size(); ++group) {
     const char* category = s_items[i].feature.category;
     size_t end = i;
     while (end < s_items.size() && std::strcmp(s_items[end].feature.category, category) == 0) ++end;
-    ImGui::PushID(category[0] ? category : "##general");
+    ImGui::PushID(group);
     if (searching) ImGui::SetNextItemOpen(true);
     bool open = ImGui::TreeNodeEx("##group", ImGuiTreeNodeFlags_CollapsingHeader | ImGuiTreeNodeFlags_DefaultOpen, "%s",
                                   category[0] ? category : tr("General"));
@@ -227,8 +226,7 @@ void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& them
     ImGui::EndChild();
     return;
   }
-  ImGui::PushID(f.package_id);
-  ImGui::PushID(f.id);
+  ImGui::PushID(m->mods_selected_feature);
   ImGui::TextColored(theme_color(theme.highlight), "%s", f.name);
   if (const char* tag = stability_tag(f.stability)) {
     ImGui::SameLine();
@@ -248,7 +246,6 @@ void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& them
   if (f.notice[0]) wrapped(f.notice, f.has_warning ? theme.warn : theme.text_muted);
   draw_validation(cb, theme);
   draw_options(m, f, theme);
-  ImGui::PopID();
   ImGui::PopID();
   ImGui::EndChild();
 }

@@ -41,5 +41,6 @@ struct ModChoiceSource {
 };
 
 // One option's widget by its kind: switch, choice, number or text. True
-// with the new value in `out` (128 bytes) when the user committed one.
+// with the new value in `out` (128 bytes) when the user committed one. The
+// caller pushes the option's index as its ID: the provider's ids are never IDs.
 bool draw_mod_option_widget(const RecompLauncherCModOption& option, const ModChoiceSource& source, char* out);

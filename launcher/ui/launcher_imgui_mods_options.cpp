@@ -58,7 +58,7 @@ void set_status(LauncherModel* m, const char* text) { launcher_copy_text(m->mods
 bool choice_row(const char* text, bool selected) {
   ImVec2 at = ImGui::GetCursorScreenPos();
   bool pressed = ImGui::Selectable("##row", selected);
-  launcher_item_label(ImGui::GetItemID(), text);
+  launcher_item_label(ImGui::GetItemID(), text, false);
   ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text);
   return pressed;
 }
@@ -87,7 +87,7 @@ bool draw_choice(const Choices& choices, const RecompLauncherCModOption& o, char
   ImGui::SetNextItemWidth(kFieldW);
   const ImGuiID combo = ImGui::GetID("##choice");
   bool open = launcher_begin_combo("##choice", preview);
-  launcher_item_label(combo, o.name);  // scripts find a field by the name beside it
+  launcher_item_label(combo, o.name, false);  // scripts find a field by the name beside it
   if (!open) return false;
   bool committed = false;
   for (int i = 0; i < o.choice_count; ++i) {
@@ -129,7 +129,7 @@ bool draw_mod_integer_option(const RecompLauncherCModOption& o, char* out) {
   const float gap = ImGui::GetStyle().ItemInnerSpacing.x;
   ImGui::SetNextItemWidth(kFieldW - 2.0f * (button + gap));
   ImGui::InputScalar("##integer", ImGuiDataType_S64, &e.value);
-  launcher_item_label(ImGui::GetItemID(), o.name);
+  launcher_item_label(ImGui::GetItemID(), o.name, false);
   bool commit = ImGui::IsItemDeactivatedAfterEdit();
   ImGui::SameLine(0, gap);
   if (ImGui::Button("-", ImVec2(button, button))) {
@@ -157,7 +157,7 @@ bool draw_mod_text_option(const RecompLauncherCModOption& o, char* out) {
   if (buffer == shown) launcher_copy_text(shown, sizeof shown, o.value);
   ImGui::SetNextItemWidth(kFieldW);
   ImGui::InputText("##text", buffer, kValueSize);
-  launcher_item_label(ImGui::GetItemID(), o.name);
+  launcher_item_label(ImGui::GetItemID(), o.name, false);
   if (ImGui::IsItemActivated() && buffer == shown) {
     std::memcpy(s_text_edit, shown, sizeof shown);
     s_text_owner = id;
@@ -170,7 +170,6 @@ bool draw_mod_text_option(const RecompLauncherCModOption& o, char* out) {
 }
 
 bool draw_mod_option_widget(const RecompLauncherCModOption& o, const ModChoiceSource& source, char* out) {
-  ImGui::PushID(o.id);
   const bool disabled = o.disabled != 0;
   if (disabled) ImGui::BeginDisabled();
   ImGui::BeginGroup();
@@ -212,7 +211,6 @@ bool draw_mod_option_widget(const RecompLauncherCModOption& o, const ModChoiceSo
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
   }
-  ImGui::PopID();
   return commit && !disabled;
 }
 

@@ -39,7 +39,7 @@ void draw_package_list(LauncherModel* m, bool features, const LauncherTheme& the
     ImGui::PushID(i);
     ImVec2 at = ImGui::GetCursorScreenPos();
     if (ImGui::Selectable("##package", i == m->mods_selected_package, 0, ImVec2(0, 52))) m->mods_selected_package = i;
-    launcher_item_label(ImGui::GetItemID(), p.name);
+    launcher_item_label(ImGui::GetItemID(), p.name, false);
     float text_h = 2.0f * ImGui::GetTextLineHeight();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (52.0f - text_h) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text), text);
     if (p.has_error) wrapped(p.error, theme.warn);
@@ -127,7 +127,7 @@ void draw_package_detail(LauncherModel* m, bool features, const LauncherTheme& t
     ImGui::EndChild();
     return;
   }
-  ImGui::PushID(p.id);
+  ImGui::PushID(m->mods_selected_package);
   ImGui::TextColored(theme_color(theme.highlight), "%s", p.name);
   ImGui::SameLine();
   muted(p.version, theme);

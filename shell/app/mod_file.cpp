@@ -1,8 +1,10 @@
 #include "shell/app/mod_file.h"
 
+#include "launcher/host/launcher_ng_capi.h"
 #include "platform/platform.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/text_util.h"
+#include "util/outside_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,12 +25,26 @@ std::string_view header_name(std::string_view line) {
   return trim(name.substr(0, name.find(']')));
 }
 
-// A file name as it can be shown on one line: control bytes become "?".
-std::string printable(std::string s) {
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return s;
+// The most bytes each text may have: the window's fields hold one byte less
+// than their size, and a text is never cut to fit them.
+constexpr size_t kIdMax = sizeof(RecompLauncherCModFeature::id) - 1;
+constexpr size_t kNameMax = sizeof(RecompLauncherCModFeature::name) - 1;
+constexpr size_t kDescriptionMax = sizeof(RecompLauncherCModFeature::description) - 1;
+constexpr size_t kChoiceMax = sizeof(RecompLauncherCModChoice::value) - 1;
+static_assert(sizeof(RecompLauncherCModFeature::package_id) - 1 == kIdMax &&
+                  sizeof(RecompLauncherCModFeature::package_name) - 1 == kNameMax &&
+                  sizeof(RecompLauncherCModChoice::label) - 1 == kChoiceMax &&
+                  sizeof(RecompLauncherCModOption::value) - 1 == kChoiceMax,
+              "a mod's texts go to fields of these sizes");
+
+// A text of the folder (a file name, a note) as it can be shown on one line.
+std::string printable(const std::string& s) { return outside_text::replaced(s, outside_text::Use::kText); }
+
+// "" when `text` may stand as `use` with at most `max` bytes; else `what`
+// followed by why not.
+std::string text_problem(const char* what, const std::string& text, outside_text::Use use, size_t max) {
+  const outside_text::Check check = outside_text::check(text, use, max);
+  return check.ok() ? std::string() : std::string(what) + " " + check.why();
 }
 
 bool is_switch_word(std::string_view s) { return s == "on" || s == "off"; }
@@ -105,11 +121,23 @@ ModFile parse_mod_text(std::string_view id, std::string_view text, std::vector<s
 
 std::string mod_id_problem(std::string_view id) {
   if (id == kBuiltInPackageId) return "its name \"velm\" belongs to the game's own options";
+  std::string outside = text_problem("its name", std::string(id), outside_text::Use::kPlain, kIdMax);
+  if (!outside.empty()) return outside;
   bool bare = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
   });
   if (!bare) return "its name may only use the letters A to Z, digits, \"_\" and \"-\"";
   return {};
+}
+
+std::string mod_text_problem(const ModFile& mod) {
+  using outside_text::Use;
+  std::string why = text_problem("its name", mod.name, Use::kPlain, kNameMax);
+  if (why.empty()) why = text_problem("its description", mod.description, Use::kText, kDescriptionMax);
+  for (size_t i = 0; why.empty() && i < mod.options.size(); ++i) {
+    why = text_problem("a choice name", mod.options[i], Use::kPlain, kChoiceMax);
+  }
+  return why;
 }
 
 bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
@@ -143,7 +171,7 @@ ModScan scan_mod_folder(const fs::path& folder) {
     std::string file = printable(path.filename().string());
     std::string why = mod_id_problem(path.stem().string());
     ModFile mod;
-    if (why.empty() && read_mod_file(path, &mod, &why)) {
+    if (why.empty() && read_mod_file(path, &mod, &why) && (why = mod_text_problem(mod)).empty()) {
       scan.mods.push_back(std::move(mod));
       continue;
     }

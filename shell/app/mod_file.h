@@ -38,8 +38,14 @@ ModFile parse_mod_text(std::string_view id, std::string_view text, std::vector<s
 
 // Why `id` cannot name a mod, or "" when it can: the id becomes a bare key in
 // settings.toml, so only ASCII letters, digits, "_" and "-" are allowed, and
-// the game's own id is taken.
+// the game's own id is taken; and it must fit the window's id fields whole.
 std::string mod_id_problem(std::string_view id);
+
+// Why the texts of a parsed mod cannot be offered, or "" when they can. Its
+// name, description and choice names reach settings.toml, the window's
+// records and the screen: each must be text that can stand there as it is,
+// and fit its record's field whole rather than be cut.
+std::string mod_text_problem(const ModFile& mod);
 
 // Reads one mod file. False, with the reason in `why` (may be null), when it is
 // not a regular file, is too large or cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/app/text_util.h"
+#include "util/outside_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,9 +118,10 @@ void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings&
 
 void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {
   if (window_result == 1) return;
-  // A line break in the name would start new lines of the file; the window
-  // refuses such a file when it is chosen, and nothing else may write one.
-  if (has_control_chars(rom)) return;
+  // A line break in the name would start new lines of the file, and bytes
+  // that are not UTF-8 make it no TOML at all; the window refuses such a file
+  // when it is chosen, and nothing else may write one.
+  if (!outside_text::check(rom, outside_text::Use::kText).ok()) return;
   settings.set("launcher", "rom", SettingsFile::text(rom));
 }
 

@@ -40,11 +40,4 @@ std::vector<std::string> split_lines(std::string_view bytes) {
   return lines;
 }
 
-bool has_control_chars(std::string_view s) {
-  for (unsigned char c : s) {
-    if (c < 32 || c == 127) return true;
-  }
-  return false;
-}
-
 }  // namespace velm

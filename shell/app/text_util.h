@@ -23,8 +23,5 @@ std::filesystem::path path_of(const std::string& utf8_text);
 // last line without "\n" counts, an empty text has no lines.
 std::vector<std::string> split_lines(std::string_view bytes);
 
-// Whether the text holds a control character (below 32, or 127): such a text
-// must never become a line of a settings file or a path handed on.
-bool has_control_chars(std::string_view s);
 
 }  // namespace velm

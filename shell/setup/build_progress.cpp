@@ -1,5 +1,7 @@
 #include "shell/setup/build_progress.h"
 
+#include "util/outside_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -89,6 +91,14 @@ const StepRange* BuildProgress::range(std::string_view name) {
 }
 
 void BuildProgress::line(std::string_view text, BuildStatus& status, SourceSizes* scanned) {
+  // Every part of a line may be shown on the page: what cannot be drawn as it
+  // stands (colour codes, stray control bytes, another code page) is marked.
+  // setup.log keeps the bytes as the tool wrote them.
+  std::string shown;
+  if (!outside_text::check(text, outside_text::Use::kText).ok()) {
+    shown = outside_text::replaced(text, outside_text::Use::kText);
+    text = shown;
+  }
   std::string_view rest = text;
   if (text.empty() || text[0] != '[') {
     push_capped(tail, text, kTailLines);  // most of a build's output

@@ -62,7 +62,8 @@ struct BuildProgress {
   float compile_fraction = 0;      // share of the compile step done, 0..1
   std::vector<std::string> tail;   // last lines that matched no prefix
 
-  // One output line of the build tool, without its line ending. `scanned`,
+  // One output line of the build tool, without its line ending; whatever of
+  // it is kept for the page is printable text (outside_text::replaced). `scanned`,
   // when given for a "[step] compile" line, are the sources already listed,
   // so a caller can list them without holding its lock.
   void line(std::string_view text, BuildStatus& status, SourceSizes* scanned = nullptr);

@@ -7,6 +7,7 @@
 #include "shell/app/log_caps.h"
 #include "shell/setup/larkbuild.h"
 #include "util/capped_log.h"
+#include "util/outside_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +24,12 @@ namespace {
 const char kLatestPrefix[] = "[latest] ";
 const char kProgressPrefix[] = "[progress] ";
 const char kErrorPrefix[] = "[error] ";
+
+// The most an announced release may hold: more is no version, address or size
+// this launcher would download.
+constexpr size_t kVersionMax = 64;
+constexpr size_t kUrlMax = 2048;
+constexpr size_t kSizeMax = 20;  // the digits of the largest 64-bit number
 
 bool starts_with(const std::string& text, const char* prefix, std::string* rest) {
   size_t n = std::char_traits<char>::length(prefix);
@@ -113,7 +120,7 @@ void download_worker(Layout layout, std::string url, std::string size) {
           }
           launcher_request_redraw();
         } else if (starts_with(line, kErrorPrefix, &rest)) {
-          message = rest;
+          message = outside_text::replaced(rest, outside_text::Use::kText);  // shown as the button's tooltip
         }
       });
   log.close();
@@ -166,6 +173,19 @@ bool split_release(const std::string& text, Release* out) {
 bool release_is_safe(const Release& r, std::string* why) {
   std::string scratch;
   if (!why) why = &scratch;
+  // Each text as text first, so the log says what hid in it; then its form.
+  const struct {
+    const char* name;
+    const std::string& text;
+    size_t max;
+  } texts[] = {{"the version", r.version, kVersionMax}, {"the address", r.url, kUrlMax}, {"the size", r.size, kSizeMax}};
+  for (const auto& t : texts) {
+    const outside_text::Check check = outside_text::check(t.text, outside_text::Use::kPlain, t.max);
+    if (!check.ok()) {
+      *why = std::string(t.name) + " " + check.why();
+      return false;
+    }
+  }
   bool version_ok = !r.version.empty();
   for (const std::string& part : split_dots(r.version)) version_ok = version_ok && all_digits(part);
   if (!version_ok) {
@@ -173,9 +193,8 @@ bool release_is_safe(const Release& r, std::string* why) {
     return false;
   }
   const std::string scheme = "https://";
-  bool url_ok = r.url.size() > scheme.size() && r.url.compare(0, scheme.size(), scheme) == 0;
-  for (unsigned char c : r.url) url_ok = url_ok && c > 0x20 && c != 0x7F;
-  if (!url_ok) {
+  if (r.url.size() <= scheme.size() || r.url.compare(0, scheme.size(), scheme) != 0 ||
+      r.url.find(' ') != std::string::npos) {
     *why = "the address is not an https address without blanks";
     return false;
   }

@@ -69,9 +69,11 @@ struct Release {
 // size. False (no update) when there is no space after the version.
 bool split_release(const std::string& text, Release* out);
 
-// Whether an announced release may reach a command line: the version dotted
-// decimal numbers, the url an https address without blanks or control
-// characters, the size empty or decimal digits. `why` says what was wrong.
+// Whether an announced release may reach a command line and the header: each
+// text plain outside text of a sensible length (no control characters, no
+// no-break spaces, valid UTF-8); the version dotted decimal numbers, the url
+// an https address without blanks, the size empty or decimal digits. `why`
+// says what was wrong.
 bool release_is_safe(const Release& release, std::string* why);
 
 // Whole percent of a download, within 0..100; -1 unless total > 0.

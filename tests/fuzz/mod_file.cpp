@@ -1,8 +1,10 @@
-// Mod files: any text parses; no choice is named like the switch words; and a
+// Mod files: any text parses; no choice is named like the switch words; a
 // mod's state survives settings.toml: stored, loaded again and stored again,
-// it is the same, whatever the saved value was before.
+// it is the same, whatever the saved value was before; and a mod whose texts
+// pass the outside-text check stores nothing but plain text.
 #include "shell/app/game_options.h"
 #include "shell/app/mod_file.h"
+#include "util/outside_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string once = settings.serialize();
   second.store(settings);
   check(settings.serialize() == once);
+
+  // A mod that is offered leaves only plain text as its state.
+  if (velm::mod_text_problem(mod).empty()) {
+    check(outside_text::check(settings.get("mods", "mod", ""), outside_text::Use::kPlain).ok());
+  }
   return 0;
 }

@@ -137,6 +137,39 @@ TEST_F(ModsWindow, FirstRunWritesEveryKeyAndLaterRunsNormalise) {
   }
 }
 
+// Whether a real TOML reader (Python's tomllib) takes the file; its complaint otherwise.
+std::string toml_problem(const fs::path& file) {
+  PlatformSpawn spawn;
+  spawn.argv = {LNG_PYTHON, "-c", "import sys, tomllib\ntomllib.load(open(sys.argv[1], 'rb'))", file.string()};
+  spawn.output = PLATFORM_OUTPUT_PIPE;
+  LauncherRun r;
+  PlatformProcess* p = platform_process_start(spawn, nullptr);
+  if (!p) return std::string("cannot start ") + LNG_PYTHON;
+  lngtest::collect(p, &r);
+  return r.code == 0 ? std::string() : r.output;
+}
+
+// A choice named with a control byte or bytes that are not UTF-8 once went
+// into settings.toml as it stood, and the game could not read the file.
+TEST_F(ModsWindow, AChoiceNameThatCannotBeStoredSkipsItsFileAndSettingsStayTOML) {
+  write_file(root / "mods" / "chime.toml", "[mod]\nname = \"Chime\"\nenabled = true\n[option]\nname = \"lo\x01ud\"\n");
+  write_file(root / "mods" / "bytes.toml", "[mod]\nenabled = true\n[option]\nname = \"caf\xE9\"\n");
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  LauncherRun r = run("wait:2;" + std::string(kModsButton) + ";wait:2;quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("[launcher] mods/chime.toml skipped: a choice name holds a control character (U+0001)"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("[launcher] mods/bytes.toml skipped: a choice name is not valid UTF-8"), std::string::npos)
+      << r.output;
+
+  std::string settings = read_file(root / "settings.toml");
+  EXPECT_EQ(toml_problem(root / "settings.toml"), "") << settings;
+  EXPECT_EQ(settings.find("chime"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("bytes"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\n[mods]\nbells = \"on\"\nriver = \"off\"\n"), std::string::npos) << settings;
+}
+
 // ---- background preparation through the test host --------------------------------
 
 class ModPreparation : public ::testing::Test {

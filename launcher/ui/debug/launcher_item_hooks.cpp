@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,29 @@ void launcher_item_hooks_reset() {
   s_table.frame = -1;
   s_table.items.clear();
   s_table.previous_ages.Clear();
+}
+
+bool launcher_begin_combo(const char* label, const char* preview, ImGuiComboFlags flags) {
+  const ImGuiID id = ImGui::GetID(label);
+  // Where ImGui puts the preview: the frame starts at the cursor, is the item
+  // width wide, and the arrow button takes a frame height at its right end.
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = ImGui::GetFrameHeight();
+  const ImVec2 end(std::max(at.x, at.x + ImGui::CalcItemWidth() - height), at.y + height);
+  const bool shows_preview = preview && *preview && !ImGui::GetCurrentWindow()->SkipItems &&
+                             !(flags & (ImGuiComboFlags_NoPreview | ImGuiComboFlags_WidthFitPreview));
+  const ImVec2 text_at(at.x + padding.x, at.y + padding.y);
+  const char* preview_end = shows_preview ? preview + std::strlen(preview) : nullptr;
+  // Logged as ImGui logs its own preview: in the combo's window, before its
+  // label, and clipped or not (logging shows every item).
+  if (shows_preview && GImGui->LogEnabled) ImGui::LogRenderedText(&text_at, preview, preview_end);
+  const bool visible = shows_preview && ImGui::IsRectVisible(at, end);
+  const bool open = ImGui::BeginCombo(label, shows_preview ? nullptr : preview, flags);
+  if (visible) ImGui::RenderTextClippedEx(draw, text_at, end, preview, preview_end, nullptr, ImVec2(0, 0), nullptr);
+  launcher_item_label(id, label);
+  return open;
 }
 
 void launcher_item_label(ImGuiID id, const char* label, bool id_syntax) {

@@ -41,13 +41,10 @@ bool launcher_item_find(const char* label, LauncherItemFound* out);
 void launcher_item_label(ImGuiID id, const char* label, bool id_syntax = true);
 
 // ImGui::BeginCombo, whose label ImGui does not hand to the hooks: the combo
-// is recorded under its label like every other control.
-inline bool launcher_begin_combo(const char* label, const char* preview, ImGuiComboFlags flags = 0) {
-  const ImGuiID id = ImGui::GetID(label);
-  const bool open = ImGui::BeginCombo(label, preview, flags);
-  launcher_item_label(id, label);
-  return open;
-}
+// is recorded under its label like every other control. The preview is drawn
+// as it is (it may be a mod's choice or a file name): ImGui would hide a "##"
+// in it and everything after.
+bool launcher_begin_combo(const char* label, const char* preview, ImGuiComboFlags flags = 0);
 
 // Forgets everything recorded (a new ImGui context starts clean).
 void launcher_item_hooks_reset();

@@ -46,6 +46,8 @@ TEST_F(IniEditTest, KeyWriterCases) {
       {"prefix of a longer key is not the key", "[A]\nPauseDimmed = P\n", "A", "Pause", "Q",
        "[A]\nPauseDimmed = P\nPause = Q\n"},
       {"line breaks in a value become spaces", "[A]\n", "A", "Name", "Pad\r\nX\x01", "[A]\nName = Pad  X \n"},
+      {"C1 controls and bytes that are not UTF-8 become spaces too", "[A]\n", "A", "Name", "Pad\xC2\x85X\xE9 \xC3\xA9",
+       "[A]\nName = Pad X  \xC3\xA9\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(edit(c.before, c.section, c.key, c.value), c.after) << c.what;
 }

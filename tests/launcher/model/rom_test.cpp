@@ -322,6 +322,12 @@ TEST_F(RomTest, PathWithControlCharactersIsRefusedWhereChosen) {
     EXPECT_TRUE(m->sha1_match);
     EXPECT_NE(std::string(m->status_text).find("control character"), std::string::npos) << m->status_text;
   }
+  // Names that are not UTF-8 cannot reach the files that remember the choice either.
+  for (const char* name : {"caf\xE9.nds", "next\xC2\x85line.nds"}) {
+    launcher_model_set_rom(m.get(), write(name, bytes).c_str());
+    EXPECT_EQ(std::string(m->rom_path), good);
+    EXPECT_NE(std::string(m->status_text).find("can't be used"), std::string::npos) << m->status_text;
+  }
   launcher_model_commit(m.get(), nullptr);
   EXPECT_EQ(lngtest::read_file(cwd / "rom.cfg"), modeltest::fs::absolute(good).lexically_normal().string() + "\n");
 

@@ -8,6 +8,7 @@
 #include "launcher/model/launcher_model.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,58 @@ TEST_F(ModsPage, SelectionFallsBackAndHostileTextsAreOnlyText) {
   EXPECT_EQ(model->mods_selected_feature, 2);  // still listed, so still selected
   model->mods_page = 1;  // the packages page without package slots draws nothing and does not crash
   frame();
+}
+
+// The provider's texts are never IDs: ImGui hashes "###" as a fresh start, so
+// ids and categories that differ only before it were once one control.
+TEST_F(ModsPage, ControlsOfTextsThatHashAlikeStayApart) {
+  provider.features = {feature("p###k", "a###same", "Alpha", "G###x"), feature("p###k", "b###same", "Beta", "H###x")};
+  ImGui::GetIO().ConfigDebugHighlightIdConflicts = true;
+  frame();
+  frame();
+  // Every control of the list and of the details, hovered in turn.
+  int conflicts = 0;
+  for (float y = 0; y < 600; y += 6) {
+    for (float x : {20.0f, 60.0f, 200.0f, 420.0f}) {
+      ImGui::GetIO().AddMousePosEvent(x, y);
+      frame();
+      frame();
+      conflicts += ImGui::GetCurrentContext()->DebugDrawIdConflictsId != 0;
+    }
+  }
+  EXPECT_EQ(conflicts, 0);
+}
+
+// A choice's name is shown whole in the closed combo: ImGui would hide a "##"
+// in the preview and what follows it.
+TEST_F(ModsPage, AChoicePreviewShowsItsWholeName) {
+  static std::string s_value;
+  provider.features = {feature("p", "one", "One", "G")};
+  provider.features[0].option_count = 1;
+  provider.table.option_get = [](void*, const char*, const char*, int32_t i, RecompLauncherCModOption* out) -> int32_t {
+    if (i != 0) return 0;
+    *out = RecompLauncherCModOption{};
+    std::snprintf(out->id, sizeof out->id, "%s", "setting");
+    std::snprintf(out->name, sizeof out->name, "%s", "Setting");
+    std::snprintf(out->value, sizeof out->value, "%s", s_value.c_str());
+    out->kind = 1;
+    out->choice_count = 1;
+    return 1;
+  };
+  provider.table.choice_get = [](void*, const char*, const char*, const char*, int32_t i,
+                                 RecompLauncherCModChoice* out) -> int32_t {
+    if (i != 0) return 0;
+    std::snprintf(out->value, sizeof out->value, "%s", s_value.c_str());
+    return 1;
+  };
+  // The same number of letters either way: as many drawn.
+  auto vertices = [&](const char* value) {
+    s_value = value;
+    frame();
+    frame();
+    return ImGui::GetDrawData()->TotalVtxCount;
+  };
+  EXPECT_EQ(vertices("ab##cd"), vertices("abXXcd"));
 }
 
 // Required files asked for one after another; a cancel stops with a note.

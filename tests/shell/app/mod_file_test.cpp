@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F(ModFolder, KeepsGoodFilesInOrderAndSkipsTheRestByName) {
   write_file(mods / "two.dots.toml", "");
   write_file(mods / "velm.toml", "[mod]\nname = Thief\n");
   write_file(mods / "huge.toml", std::string(velm::kModFileMaxBytes + 1, '#'));
-  write_file(mods / "edge.toml", std::string(velm::kModFileMaxBytes, '#'));
+  write_file(mods / "edge.toml", "[mod]\n" + std::string(velm::kModFileMaxBytes - 6, '#'));
   fs::create_directories(mods / "folder.toml");
   ASSERT_EQ(mkfifo((mods / "pipe.toml").c_str(), 0600), 0);  // would block a read
   fs::create_symlink(mods / "zeta.toml", mods / "link.toml");
@@ -132,6 +133,60 @@ TEST_F(ModFolder, KeepsGoodFilesInOrderAndSkipsTheRestByName) {
   }
   EXPECT_EQ(skipped, (Names{"#x.toml", "[x.toml", "a b.toml", "dangling.toml", "folder.toml", "huge.toml",
                             "new?line.toml", "pipe.toml", "two.dots.toml", "velm.toml", "x=y.toml"}));
+}
+
+// What a mod file says reaches settings.toml, a record of the window's
+// interface and the screen: a text that cannot go there whole and as it is
+// refuses the file, named with what was wrong, instead of being cut or passed on.
+TEST_F(ModFolder, TextsThatCannotBeKeptAsTheyAreSkipTheFile) {
+  const std::string fits(127, 'c'), too_long(128, 'c');
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* reason;  // "" for a mod that is offered
+  } cases[] = {
+      {"chime.toml", "[mod]\nenabled = true\n[option]\nname = \"lo\x01ud\"\n",
+       "a choice name holds a control character (U+0001)"},
+      {"bytes.toml", "[mod]\nenabled = true\n[option]\nname = \"caf\xE9\"\n", "a choice name is not valid UTF-8"},
+      {"nbsp.toml", "[option]\nname = \"very\xC2\xA0loud\"\n", "a choice name holds a no-break space (U+00A0)"},
+      {"longest.toml", "[option]\nname = \"" + fits + "\"\n", ""},
+      {"longer.toml", "[option]\nname = \"" + too_long + "\"\n", "a choice name is 128 bytes long; at most 127 fit"},
+      {"named.toml", "[mod]\nname = \"Fast\xE2\x80\xA8river\"\n", "its name holds a line or paragraph separator"},
+      {"longname.toml", "[mod]\nname = \"" + too_long + "\"\n", "its name is 128 bytes long; at most 127 fit"},
+      {"nbspname.toml", "[mod]\nname = \"Fast\xC2\xA0river\"\n", "its name holds a no-break space"},
+      {"said.toml", "# Runs \x1b[1mfast\x1b[0m.\n[mod]\n", "its description holds a control character (U+001B)"},
+      {"prose.toml", "# Runs \xC2\xA0" "fast \xE2\x80\x94 very.\n[mod]\n", ""},
+      {"wordy.toml", "# " + std::string(512, 'w') + "\n", "its description is 512 bytes long; at most 511 fit"},
+  };
+  for (const Case& c : cases) write_file(mods / c.file, c.text);
+  const std::string long_id(96, 'i');
+  write_file(mods / (long_id + ".toml"), "");
+  write_file(mods / (std::string(95, 'i') + ".toml"), "");
+
+  velm::ModScan scan = velm::scan_mod_folder(mods);
+  for (const Case& c : cases) {
+    const std::string id = std::string(c.file).substr(0, std::strlen(c.file) - 5);
+    bool offered = false;
+    for (const velm::ModFile& m : scan.mods) offered |= m.id == id;
+    const velm::SkippedMod* skipped = nullptr;
+    for (const velm::SkippedMod& s : scan.skipped) {
+      if (s.file == c.file) skipped = &s;
+    }
+    if (!*c.reason) {
+      EXPECT_TRUE(offered) << c.file;
+      EXPECT_EQ(skipped, nullptr) << c.file << ": " << skipped->reason;
+      continue;
+    }
+    EXPECT_FALSE(offered) << c.file;
+    ASSERT_NE(skipped, nullptr) << c.file;
+    EXPECT_NE(skipped->reason.find(c.reason), std::string::npos) << c.file << ": " << skipped->reason;
+  }
+  // An id is a key of the window's records too.
+  bool long_skipped = false;
+  for (const velm::SkippedMod& s : scan.skipped) long_skipped |= s.file == long_id + ".toml";
+  EXPECT_TRUE(long_skipped);
+  EXPECT_EQ(velm::mod_id_problem(long_id), "its name is 96 bytes long; at most 95 fit");
+  EXPECT_EQ(velm::mod_id_problem(std::string(95, 'i')), "");
 }
 
 TEST_F(ModFolder, ReadFailsOnlyForFilesThatAreNoMods) {

@@ -213,12 +213,14 @@ TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
 }
 
 // A crafted file name must not become new lines of the file (it once set
-// skip = true): a path with any control character is never written.
+// skip = true): a path with any control character, or one that is not UTF-8
+// (settings.toml is), is never written.
 TEST_F(WriteBack, RomPathWithControlCharactersIsNeverWritten) {
   const std::string start = "[launcher]\nrom = \"old.nds\"\nskip = false\n";
   const std::string kept = write(start, 1, "unused.nds");  // Quit: everything but the ROM
   ASSERT_NE(kept.find("rom = \"old.nds\"\n"), std::string::npos) << kept;
-  for (const char* rom : {"evil.nds\nskip = true", "a\rb.nds", "tab\there.nds", "del\x7f.nds"}) {
+  for (const char* rom : {"evil.nds\nskip = true", "a\rb.nds", "tab\there.nds", "del\x7f.nds", "next\xC2\x85line.nds",
+                          "caf\xE9.nds"}) {
     EXPECT_EQ(write(start, 0, rom), kept) << rom;
   }
 }

@@ -85,6 +85,18 @@ TEST(BuildProgress, ProtocolLines) {
   }
 }
 
+// What the page shows of the tool's lines is text it can draw: colour codes,
+// stray control bytes and another code page's letters are marked, the rest
+// of the line kept (setup.log keeps every byte as the tool wrote it).
+TEST(BuildProgress, ShownLinesHoldOnlyPrintableText) {
+  Fed f({"[step] recompile", "[progress] 1/2 ov\x01" "01.c written", "[error] \x1B[31mcompiler failed\x1B[0m",
+         "[log] M\xFCller's folder", "[log] caf\xC3\xA9 \xC2\x85 ok", "warning:\tunused", "plain \xC0\xAF"});
+  EXPECT_EQ(f.status.detail, "ov?01.c");
+  EXPECT_EQ(f.status.error, "?[31mcompiler failed?[0m");
+  EXPECT_EQ(f.status.log, (Lines{"M?ller's folder", "caf\xC3\xA9 ? ok"}));
+  EXPECT_EQ(f.progress.tail, (Lines{"warning:?unused", "plain ??"}));
+}
+
 TEST(BuildProgress, DoneSetsTheBarOutrightByCommand) {
   for (bool pack_phase : {true, false}) {
     Fed f({"[step] configure", "[progress] 2/2"}, pack_phase);

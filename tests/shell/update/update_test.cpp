@@ -78,6 +78,15 @@ TEST(UpdateRelease, OnlySafeTextReachesTheCommandLine) {
       {{"0.2", "https://h/a.zip", "12 34"}, false},
       {{"0.2", "https://h/a.zip", "-1"}, false},
       {{"0.2", "https://h/a.zip", "1e9"}, false},
+      // Characters that look like nothing or like a blank are no part of an address.
+      {{"0.2", "https://h/a\xC2\xA0.zip", "1"}, false},
+      {{"0.2", "https://h/a\xC2\x85.zip", "1"}, false},
+      {{"0.2", "https://h/a\xE2\x80\xA8.zip", "1"}, false},
+      {{"0.2", "https://h/a\xEF\xBB\xBF.zip", "1"}, false},
+      {{"0.2", "https://h/caf\xE9.zip", "1"}, false},
+      {{"0.2", "https://h/a\xC0\xAF.zip", "1"}, false},
+      {{"0.2", "https://h/caf\xC3\xA9.zip", "1"}, true},  // an address may hold letters of any language
+      {{"0.2", "https://h/" + std::string(2100, 'a'), "1"}, false},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -354,6 +363,32 @@ TEST_F(UpdateWorkers, TheUpdatersLogIsCappedAtTheNextStart) {
     const std::string log = lngtest::read_file(apply_log);
     EXPECT_LE(log.size(), velm::kUpdateApplyLogCap);
     EXPECT_TRUE(capped_test::is_capped(log, written, velm::kUpdateApplyLogCap)) << written.size() << " bytes";
+  }
+}
+
+// The reason a release is not offered names what was wrong with it.
+TEST_F(UpdateWorkers, AnnouncedTextsWithHiddenCharactersAreRefusedWithTheReasonInTheLog) {
+  struct Case {
+    const char* latest;
+    const char* reason;
+  } cases[] = {
+      {"9.9 https://h/a\xC2\xA0.zip 12", "no update offered: the address holds a no-break space (U+00A0)"},
+      {"9.9 https://h/a\xC2\x9B.zip 12", "no update offered: the address holds a control character (U+009B)"},
+      {"9.9 https://h/caf\xE9.zip 12", "no update offered: the address is not valid UTF-8 text"},
+      {"9\x01.9 https://h/a.zip 12", "no update offered: the version holds a control character (U+0001)"},
+      {"9.9\xC2\xA0 https://h/a.zip 12", "no update offered: the version holds a no-break space (U+00A0)"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", c.latest};
+    reset();
+    fs::remove(dir / "update" / "check.log");
+    velm::update::start_check(layout, "0.1");
+    EXPECT_TRUE(wait_until([&](const velm::update::State&) {
+      return lngtest::read_file(dir / "update" / "check.log").find("[launcher] no update offered") != std::string::npos;
+    })) << c.latest;
+    EXPECT_EQ(copy().state, velm::update::kNoUpdate) << c.latest;
+    std::string log = lngtest::read_file(dir / "update" / "check.log");
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
   }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: once in a normal build, once
+# Sets everything up, checks the layout (scripts/check-include-order.sh),
+# builds and runs every test: once in a normal build, once
 # with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
 # fuzz target (LNG_FUZZ_SECONDS each, 20 by default), and the Windows build
 # under Wine; then makes the release archives of both systems.
@@ -7,6 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 status=0
+echo "[test] checking the layout"
+bash "$root/scripts/check-include-order.sh" || status=1
 # Sanitized runs ignore leaks that live inside system libraries.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 for kind in release asan; do

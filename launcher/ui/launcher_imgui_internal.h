@@ -45,6 +45,10 @@ extern LauncherModCommitJob* s_launch_commit;
 // when the thread could not start.
 bool launcher_commit_job_start(LauncherModCommitJob* job, const RecompLauncherCModCallbacks* mods,
                                const std::string& game_file, bool launch);
+// Asks a provider that prepares in the background whether the chosen game's
+// mods are prepared, and starts the worker when they are not; a failure goes
+// to the status line and the Mods page.
+void launcher_commit_job_check(LauncherModel* model, LauncherModCommitJob* job);
 
 // The footer strip with PLAY, and what pressing PLAY does.
 void draw_footer(LauncherModel* model, float width);

@@ -84,7 +84,8 @@ int64_t header_bytes(std::FILE* f, int64_t n) {
 bool compute_digests(std::FILE* f, int64_t n, bool want_sha1, LauncherRomDigests* out) {
   const int64_t skip = header_bytes(f, n);
   if (skip < 0 || std::fseek(f, static_cast<long>(skip), SEEK_SET) != 0) return false;
-  const unsigned which = VESPERKIT_DIGEST_CRC32 | VESPERKIT_DIGEST_SHA256 | (want_sha1 ? VESPERKIT_DIGEST_SHA1 : 0u);
+  const unsigned sha1 = want_sha1 ? unsigned(VESPERKIT_DIGEST_SHA1) : 0u;
+  const unsigned which = VESPERKIT_DIGEST_CRC32 | VESPERKIT_DIGEST_SHA256 | sha1;
   VesperkitFileDigests d;
   if (!vesperkit_digest_stream(f, static_cast<uint64_t>(n - skip), which, &d)) return false;
   out->crc32 = d.crc32;

@@ -482,6 +482,13 @@ int launcher_browser_accept(LauncherFileBrowser* b, char* out, size_t out_size) 
     set_text(b->message, tr(kTooLong));
     return 0;
   }
+  // Typed or pasted text becomes a file's name: the same check as a listed name.
+  const outside_text::Check typed = outside_text::check(target, outside_text::Use::kText);
+  if (!typed.ok()) {
+    const std::string why = std::string(tr("That path can't be used: it ")) + typed.why() + ".";
+    set_text(b->message, sizeof b->message, why);
+    return 0;
+  }
   if (b->kind == LAUNCHER_PICK_SAVE) {
     const std::string name = file_part(b->selection);
     bool no_name = name.empty() || name == "." || name == "..";

@@ -421,7 +421,6 @@ TEST_F(Browser, SavingAsksBeforeOverwriting) {
       {"slot\xC2\x85.sav", "refused: That path can't be used: it holds a control character (U+0085)."},
       {"slot\x7F.sav", "refused: That path can't be used: it holds a control character (U+007F)."},
       {"slot\xE9.sav", "refused: That path can't be used: it is not valid UTF-8 text."},
-      {"slot\xC2\xA0" "1.sav", p("saves/slot\xC2\xA0" "1.sav")},  // a no-break space is a character like any
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -138,7 +138,8 @@ void LauncherIniEdit::replace_or_insert(size_t begin, size_t end, const std::str
 
 bool LauncherIniEdit::save(std::string* error) const {
   if (!readable_) {
-    if (error) *error = "the file could not be read, so it is left as it is";
+    if (error) *error = kLauncherUnreadableNotWritten;
+    launcher_note_write_failure(path_, kLauncherUnreadableNotWritten);
     return false;
   }
   if (!changed_) return true;
@@ -147,6 +148,7 @@ bool LauncherIniEdit::save(std::string* error) const {
   int err = 0;
   if (!platform_write_file_atomic(path_, text.data(), text.size(), &err)) {
     if (error) *error = platform_error_text(err);
+    launcher_note_write_failure(path_, platform_error_text(err));
     return false;
   }
   return true;
@@ -157,10 +159,12 @@ bool launcher_ini_write_key(const char* path, const char* section, const char* k
   try {
     LauncherIniEdit edit;
     std::string error;
-    if (!edit.load(path, &error)) return false;  // reported by the load; the file stays as it is
+    if (!edit.load(path, &error)) {  // reported by the load; the file stays as it is
+      launcher_note_write_failure(path, kLauncherUnreadableNotWritten);
+      return false;
+    }
     edit.set(section, key, value ? value : "");
     if (edit.save(&error)) return true;
-    std::fprintf(stderr, "[launcher] cannot update %s: %s\n", path, error.c_str());
   } catch (...) {
     std::fprintf(stderr, "[launcher] cannot update %s: out of memory\n", path);
   }

@@ -13,6 +13,8 @@ struct Report {
 // Stores load on the window thread, but a preparation worker may save: one lock.
 std::mutex s_lock;
 std::vector<Report> s_reports;
+bool s_write_failed = false;
+Report s_write_failure;
 
 }  // namespace
 
@@ -53,4 +55,28 @@ int launcher_unreadable_count() {
 void launcher_unreadable_reset() {
   std::lock_guard<std::mutex> hold(s_lock);
   s_reports.clear();
+}
+
+void launcher_note_write_failure(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "[launcher] cannot save %s: %s\n", path.c_str(), reason.c_str());
+  try {
+    std::lock_guard<std::mutex> hold(s_lock);
+    s_write_failure = {path, reason};
+    s_write_failed = true;
+  } catch (...) {
+    // Out of memory: standard error has it.
+  }
+}
+
+bool launcher_take_write_failure(std::string* path, std::string* reason) {
+  std::lock_guard<std::mutex> hold(s_lock);
+  if (!s_write_failed) return false;
+  s_write_failed = false;
+  try {
+    if (path != nullptr) *path = s_write_failure.path;
+    if (reason != nullptr) *reason = s_write_failure.reason;
+  } catch (...) {
+    // Out of memory: the failure is still reported, without its words.
+  }
+  return true;
 }

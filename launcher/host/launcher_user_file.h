@@ -25,3 +25,13 @@ std::string launcher_unreadable_report();
 int launcher_unreadable_count();
 // Forgets the reports: each window run reports what it finds.
 void launcher_unreadable_reset();
+
+// The stores write their file on every change. A write that failed, or was
+// refused because the file could not be read, is noted here (the latest one)
+// until the page that made the change takes it: it then shows the file's
+// contents again and says why on its status line.
+void launcher_note_write_failure(const std::string& path, const std::string& reason);
+// True and the noted failure when a write failed since the last call.
+bool launcher_take_write_failure(std::string* path, std::string* reason);
+// A store refusing to write a file it could not read says this.
+constexpr char kLauncherUnreadableNotWritten[] = "it could not be read, so it is left as it is";

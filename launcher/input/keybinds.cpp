@@ -129,8 +129,7 @@ bool write_file() {
   const std::string text = file_text();
   int error = 0;
   if (!platform_write_file_atomic(s_path, text.data(), text.size(), &error)) {
-    std::fprintf(stderr, "[launcher] keybinds not saved to %s: %s\n", s_path.c_str(),
-                 platform_error_text(error).c_str());
+    launcher_note_write_failure(s_path, platform_error_text(error));
     return false;
   }
   std::printf("[Keybinds] Wrote %s\n", s_path.c_str());
@@ -182,6 +181,7 @@ void vesperkit_keybinds_reset_player(int player) {
 
 bool vesperkit_keybinds_save(void) {
   // The file could not be read at init (and was reported then): never overwrite it.
+  if (s_unreadable) launcher_note_write_failure(s_path, kLauncherUnreadableNotWritten);
   return !s_unreadable && write_file();
 }
 

@@ -42,6 +42,7 @@ using launcher_binds::store_of;
 
 std::string s_hotkey_path = "config.ini";
 std::string s_store_path;
+std::string s_failure_shown;  // the status line this file last put up
 
 bool is_profile(const LauncherModel* m, const char* id) {
   return m != nullptr && m->profile != nullptr && std::strcmp(m->profile->id, id) == 0;
@@ -134,6 +135,28 @@ std::string hotkey_value(int key, int modifiers) {
 
 }  // namespace
 
+namespace launcher_binds {
+
+void begin_change() { launcher_take_write_failure(nullptr, nullptr); }
+
+void end_change(LauncherModel* m) {
+  std::string path, reason;
+  if (!launcher_take_write_failure(&path, &reason)) {
+    // A change that went through clears what an earlier failed one said.
+    if (!s_failure_shown.empty() && s_failure_shown == m->status_message) m->status_message[0] = '\0';
+    return;
+  }
+  const std::string hotkeys = s_hotkey_path, store = s_store_path;
+  launcher_binds_load(m, hotkeys.c_str(), store.empty() ? nullptr : store.c_str());
+  launcher_take_write_failure(nullptr, nullptr);  // the reload writes nothing the page asked for
+  char text[sizeof m->status_message];
+  std::snprintf(text, sizeof text, "Could not save %s (%s); the binding is unchanged.", path.c_str(), reason.c_str());
+  launcher_copy_text(m->status_message, sizeof m->status_message, text);
+  s_failure_shown = m->status_message;
+}
+
+}  // namespace launcher_binds
+
 extern "C" {
 
 const char* launcher_hotkey_key(int hotkey) {
@@ -188,23 +211,24 @@ void launcher_binds_set_button(LauncherModel* model, int player, int button, int
 void launcher_binds_set_button_slot(LauncherModel* model, int player, int button, int slot, int code) {
   if (model == nullptr) return;
   const Store store = store_of(model);
+  launcher_binds::begin_change();
   if (!generic_keys(store)) {
     launcher_binds::console_set_key(model, store, player, button, slot, code);
-    return;
+  } else if ((player == 1 || player == 2) && slot == 0 && generic_row(model, button) >= 0) {
+    vesperkit_keybinds_set_button(player, generic_row(model, button), code);
+    vesperkit_keybinds_save();
+    launcher_copy_text(model->key_text[player - 1][button][0], 32, launcher_binds_key_text(code));
   }
-  if ((player != 1 && player != 2) || slot != 0) return;
-  const int row = generic_row(model, button);
-  if (row < 0) return;
-  vesperkit_keybinds_set_button(player, row, code);
-  vesperkit_keybinds_save();
-  launcher_copy_text(model->key_text[player - 1][button][0], 32, launcher_binds_key_text(code));
+  launcher_binds::end_change(model);
 }
 
 void launcher_binds_set_field(LauncherModel* model, int player, int button, int kind, int code, char sign) {
   if (model == nullptr) return;
   const Store store = store_of(model);
-  if (!generic_keys(store) || store == Store::snes)
-    launcher_binds::console_set_pad(model, store, player, button, kind, code, sign);
+  if (generic_keys(store) && store != Store::snes) return;
+  launcher_binds::begin_change();
+  launcher_binds::console_set_pad(model, store, player, button, kind, code, sign);
+  launcher_binds::end_change(model);
 }
 
 void launcher_binds_set_pad_button(LauncherModel* model, int player, int button, int code) {
@@ -228,19 +252,23 @@ void launcher_binds_set_pad_button(LauncherModel* model, int player, int button,
 void launcher_binds_reset_player(LauncherModel* model, int player) {
   if (model == nullptr || player < 1 || player > RECOMP_LAUNCHER_MAX_PLAYERS) return;
   const Store store = store_of(model);
+  launcher_binds::begin_change();
   if (generic_keys(store) && (player == 1 || player == 2)) {
     vesperkit_keybinds_reset_player(player);
     vesperkit_keybinds_save();
   }
   launcher_binds::console_reset(model, store, player);
   launcher_binds_refresh(model);
+  launcher_binds::end_change(model);
 }
 
 void launcher_binds_set_hotkey(LauncherModel* model, int hotkey, int key, int modifiers) {
   if (model == nullptr || hotkey < 0 || hotkey >= LAUNCHER_HOTKEY_COUNT) return;
   const std::string value = hotkey_value(key, modifiers);
-  if (!launcher_ini_kv_write(s_hotkey_path.c_str(), kKeyMap, kHotkeyKey[hotkey], value.c_str())) return;
-  set_hotkey_text(model, hotkey, value);
+  launcher_binds::begin_change();
+  if (launcher_ini_kv_write(s_hotkey_path.c_str(), kKeyMap, kHotkeyKey[hotkey], value.c_str()))
+    set_hotkey_text(model, hotkey, value);
+  launcher_binds::end_change(model);
 }
 
 bool launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {

@@ -25,4 +25,10 @@ bool console_set_key(LauncherModel* m, Store store, int player, int button, int 
 bool console_set_pad(LauncherModel* m, Store store, int player, int button, int kind, int code, char sign);
 void console_reset(LauncherModel* m, Store store, int player);
 
+// Around every change the page makes: the stores write their file at once,
+// and when it took nothing, end_change reads the stores again (the page
+// shows what the files hold) and puts the reason on the status line.
+void begin_change();
+void end_change(LauncherModel* m);
+
 }  // namespace launcher_binds

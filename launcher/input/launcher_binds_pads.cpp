@@ -240,19 +240,26 @@ int launcher_binds_delete_n64_gamepad(LauncherModel* m, int player) { return del
 // ---- NES zapper and camera --------------------------------------------------------------
 
 void launcher_binds_set_zapper(LauncherModel* m) {
-  if (nes_keys(m)) vk_nes_binds_set_zapper(m->settings.zapper_mouse, m->settings.zapper_crosshair);
+  if (!nes_keys(m)) return;
+  launcher_binds::begin_change();
+  vk_nes_binds_set_zapper(m->settings.zapper_mouse, m->settings.zapper_crosshair);
+  launcher_binds::end_change(m);
 }
 
 void launcher_binds_set_camera(LauncherModel* m, int index, int code) {
   if (!nes_keys(m) || index < 0 || index >= VK_NES_CAMERA_COUNT) return;
+  launcher_binds::begin_change();
   vk_nes_binds_camera_set(index, code);
   launcher_binds_refresh_camera(m);
+  launcher_binds::end_change(m);
 }
 
 void launcher_binds_reset_camera(LauncherModel* m) {
   if (!nes_keys(m)) return;
+  launcher_binds::begin_change();
   vk_nes_binds_camera_reset();
   launcher_binds_refresh_camera(m);
+  launcher_binds::end_change(m);
 }
 
 void launcher_binds_refresh_camera(LauncherModel* m) {

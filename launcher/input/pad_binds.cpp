@@ -223,12 +223,14 @@ std::string render(const Store& s) {
 }
 
 void save(Store& s) {
-  if (!s.readable) return;  // an unreadable file is never replaced
+  if (!s.readable) {  // an unreadable file is never replaced
+    launcher_note_write_failure(s.path, kLauncherUnreadableNotWritten);
+    return;
+  }
   std::string text = render(s);
   int err = 0;
-  if (!platform_write_file_atomic(s.path, text.data(), text.size(), &err)) {
-    std::fprintf(stderr, "[pad_binds] cannot write %s: %s\n", s.path.c_str(), platform_error_text(err).c_str());
-  }
+  if (!platform_write_file_atomic(s.path, text.data(), text.size(), &err))
+    launcher_note_write_failure(s.path, platform_error_text(err));
 }
 
 void load(Store& s, const VkPadSpec* spec, const std::string& path) {

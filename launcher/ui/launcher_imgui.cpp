@@ -15,6 +15,7 @@
 #include "launcher/ui/debug/launcher_debug_pads.h"
 #include "launcher/ui/launcher_file_browser.h"
 #include "launcher/ui/launcher_i18n.h"
+#include "launcher/ui/launcher_imgui_controller.h"
 #include "launcher/ui/launcher_imgui_internal.h"
 #include "launcher/host/launcher_assets.h"
 #include "launcher/ui/launcher_imgui_theme.h"
@@ -192,6 +193,14 @@ void check_pad_released(LauncherModel* m) {
 // A capture takes key and pad presses before the interface sees them.
 // Returns true when the event was consumed.
 bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
+  // Auto Map runs between captures too (while the pad is let go): Escape
+  // stops it in every state, before ImGui could take the key.
+  const bool escape = e.type == SDL_EVENT_KEY_DOWN && e.key.scancode == SDL_SCANCODE_ESCAPE;
+  if (escape && launcher_auto_map_player() >= 0) {
+    cancel_every_capture(m);
+    launcher_auto_map_stop();
+    return true;
+  }
   if (!capture_active(m)) return false;
   if (e.type == SDL_EVENT_KEY_DOWN) {
     if (e.key.scancode == SDL_SCANCODE_ESCAPE) {

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,7 @@ const char* tr(const char* text) { return launcher_i18n_text(text); }
 const char kUnbound[] = "(unbound)";
 
 int s_auto_player = -1;  // the player being auto-mapped, -1 when idle
+bool s_auto_waits = false;  // Auto Map waits for the pad to be let go
 int s_auto_next = -1;    // the next button to arm
 
 int clamp_player(int p) { return p < 0 ? 0 : (p > RECOMP_LAUNCHER_MAX_PLAYERS - 1 ? RECOMP_LAUNCHER_MAX_PLAYERS - 1 : p); }
@@ -52,23 +54,6 @@ void coloured(const float c[4], const char* text) {
   ImGui::PushStyleColor(ImGuiCol_Text, theme_color(c));
   ImGui::TextUnformatted(text);
   ImGui::PopStyleColor();
-}
-
-// A selectable whose text comes from outside (a pad name): the text is drawn,
-// never used as the widget's ID.
-bool text_selectable(const char* id, const char* text, bool selected, bool enabled = true) {
-  const ImVec2 at = ImGui::GetCursorPos();
-  ImGui::BeginDisabled(!enabled);
-  const bool pressed = ImGui::Selectable(id, selected);
-  ImGui::EndDisabled();
-  const ImVec2 after = ImGui::GetCursorPos();
-  ImGui::SetCursorPos(at);
-  if (!enabled) ImGui::BeginDisabled();
-  ImGui::TextUnformatted(text);
-  if (!enabled) ImGui::EndDisabled();
-  ImGui::SetCursorPos(after);
-  ImGui::Dummy(ImVec2(0, 0));
-  return pressed && enabled;
 }
 
 // Centres `text` on the last button, whose label is only its ID; the text is
@@ -135,6 +120,7 @@ int launcher_auto_map_player() { return s_auto_player; }
 void launcher_auto_map_stop() {
   s_auto_player = -1;
   s_auto_next = -1;
+  s_auto_waits = false;
 }
 
 // ---- source items -----------------------------------------------------------------------
@@ -191,8 +177,12 @@ void draw_pad_picture(const LauncherModel* m, int p) {
 }
 
 void draw_connection_state(const LauncherModel* m, int p, float width) {
-  const bool connected = m->settings.source[p] != 0;
-  const char* text = connected ? tr("connected") : tr("not assigned");
+  // A gamepad source is connected only while its pad is plugged in; the
+  // keyboard always is.
+  const int source = m->settings.source[p];
+  const bool unplugged = source == 2 && !pad_connected(static_cast<uint32_t>(m->pad_instance[p]));
+  const bool connected = source != 0 && !unplugged;
+  const char* text = connected ? tr("connected") : (unplugged ? tr("not connected") : tr("not assigned"));
   const float line = ImGui::GetTextLineHeight();
   const float group = 10.0f + 6.0f + ImGui::CalcTextSize(text).x;
   const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -332,7 +322,15 @@ void panel_controller_draw(LauncherModel* m, const LauncherTheme& theme) {
 
 namespace {
 
-void draw_source_card(LauncherModel* m, const LauncherTheme& theme, int p) {
+// Wide enough for every row the source combo lists.
+float source_combo_width(const LauncherModel* m, int p) {
+  const std::string assigned = std::string(launcher_model_player_src_label(m, p)) + " " + tr("(disconnected)");
+  std::vector<const char*> labels = {tr("Keyboard + Mouse"), tr("(no gamepad connected)"), assigned.c_str()};
+  for (int i = 0; i < g_pad_count; ++i) labels.push_back(g_pads[i].name);
+  return combo_width(200.0f, labels.data(), static_cast<int>(labels.size()));
+}
+
+void draw_source_card(LauncherModel* m, int p) {
   if (!velm_ui_begin_card("cfg_src", 0, false)) {
     velm_ui_end_card();
     return;
@@ -340,11 +338,11 @@ void draw_source_card(LauncherModel* m, const LauncherTheme& theme, int p) {
   char title[64];
   if (launcher_model_visible_player_count(m) > 1) std::snprintf(title, sizeof title, "%s %d", tr("CONTROLLER - PLAYER"), p + 1);
   else std::snprintf(title, sizeof title, "%s", tr("CONTROLLER"));
-  coloured(theme.highlight, title);
+  eyebrow_tracked(title);
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Input source"));
   ImGui::SameLine(120);
-  ImGui::SetNextItemWidth(200);
+  ImGui::SetNextItemWidth(source_combo_width(m, p));
   if (launcher_begin_combo("##csrc", launcher_model_player_src_label(m, p))) {
     draw_source_selectables(m, p);
     ImGui::EndCombo();
@@ -383,16 +381,68 @@ bool capturing_button(const LauncherModel* m, int b, int slot) {
   return m->capturing && !m->assist_capture && m->capture_index == b && m->capture_slot == slot;
 }
 
-// One binding button; returns true when pressed.
-bool binding_button(const LauncherModel* m, int b, int slot, bool pad, const std::string& text, float width) {
+// The texts of every cell of the grid: [button][slot], slot 1 only for
+// two-slot keyboards.
+struct GridTexts {
+  std::vector<std::string> cells[2];
+  const SystemProfile* prof = nullptr;
+
+  // The label of another control showing the same input as (b, slot), or
+  // nullptr. The file format allows it; the page only points it out.
+  const char* clash(int b, int slot) const {
+    const std::string& text = cells[slot][b];
+    if (text.empty() || text == kUnbound) return nullptr;
+    for (int s = 0; s < 2; ++s)
+      for (size_t o = 0; o < cells[s].size(); ++o)
+        if (static_cast<int>(o) != b && cells[s][o] == text)
+          return tr(prof->pad_buttons[o].label);
+    return nullptr;
+  }
+};
+
+GridTexts grid_texts(const LauncherModel* m, int p, int count, bool two_slots, bool pad);
+
+// One binding button; returns true when pressed. A binding that another
+// control shares is drawn in the warning colour and names it on hover.
+bool binding_button(const LauncherModel* m, int b, int slot, bool pad, const std::string& text, float width,
+                    const char* shared_with) {
   char id[32];
   std::snprintf(id, sizeof id, "##bind%d_%d", b, slot);
   const bool listening = capturing_button(m, b, slot);
   if (listening) ImGui::PushStyleColor(ImGuiCol_Button, theme_color(g_th->accent));
   const bool pressed = ImGui::Button(id, ImVec2(width, 0));
+  const bool warn = shared_with != nullptr && !listening;
+  if (warn) ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
   button_text(listening ? (pad ? tr("[ press a button... ]") : tr("[ press a key... ]")) : text.c_str());
+  if (warn) ImGui::PopStyleColor();
+  if (warn && ImGui::IsItemHovered()) ImGui::SetTooltip("%s %s", tr("Also bound to"), shared_with);
   if (listening) ImGui::PopStyleColor();
   return pressed;
+}
+
+GridTexts grid_texts(const LauncherModel* m, int p, int count, bool two_slots, bool pad) {
+  GridTexts t;
+  t.prof = m->profile;
+  for (int b = 0; b < count; ++b) {
+    t.cells[0].push_back(binding_text(m, p, b, pad));
+    const char* alt = m->key_text[p][b][1];
+    t.cells[1].push_back(two_slots && !pad ? (alt[0] ? alt : kUnbound) : "");
+  }
+  return t;
+}
+
+// The status line under the grid names the first input that two controls share.
+void draw_clash_line(const GridTexts& t, int count) {
+  for (int b = 0; b < count; ++b)
+    for (int slot = 0; slot < 2; ++slot) {
+      const char* other = t.clash(b, slot);
+      if (other == nullptr) continue;
+      char text[256];
+      std::snprintf(text, sizeof text, tr("%s is bound to both %s and %s."), t.cells[slot][b].c_str(),
+                    tr(t.prof->pad_buttons[b].label), other);
+      coloured(g_th->warn, text);
+      return;
+    }
 }
 
 void draw_binding_grid(LauncherModel* m, int p, int count) {
@@ -404,6 +454,7 @@ void draw_binding_grid(LauncherModel* m, int p, int count) {
   const float button_w = two_slots && !pad ? 118.0f : 160.0f;
   const float cell = two_slots && !pad ? w + 118 + 6 + 118 + 16 : w + 160 + 16;
   const int columns = std::clamp(static_cast<int>(ImGui::GetContentRegionAvail().x / cell), 1, 4);
+  const GridTexts texts = grid_texts(m, p, count, two_slots, pad);
   if (!ImGui::BeginTable("bind_grid", columns, ImGuiTableFlags_SizingFixedFit)) return;
   for (int b = 0; b < count; ++b) {
     ImGui::TableNextColumn();
@@ -413,14 +464,13 @@ void draw_binding_grid(LauncherModel* m, int p, int count) {
     muted(tr(prof->pad_buttons[b].label));
     ImGui::SameLine();
     ImGui::SetCursorPosX(cell_x + w + 8);
-    if (binding_button(m, b, 0, pad, binding_text(m, p, b, pad), button_w)) {
+    if (binding_button(m, b, 0, pad, texts.cells[0][b], button_w, texts.clash(b, 0))) {
       launcher_auto_map_stop();
       begin_button_capture(m, b, pad);
     }
     if (two_slots && !pad) {
       ImGui::SameLine(0, 6);
-      const char* alt = m->key_text[p][b][1];
-      if (binding_button(m, b, 1, false, alt[0] ? alt : kUnbound, button_w)) {
+      if (binding_button(m, b, 1, false, texts.cells[1][b], button_w, texts.clash(b, 1))) {
         launcher_auto_map_stop();
         launcher_model_begin_capture_slot(m, b, 1);
       }
@@ -428,6 +478,7 @@ void draw_binding_grid(LauncherModel* m, int p, int count) {
     ImGui::PopID();
   }
   ImGui::EndTable();
+  draw_clash_line(texts, count);
 }
 
 void reset_bindings(LauncherModel* m, int p) {
@@ -436,7 +487,7 @@ void reset_bindings(LauncherModel* m, int p) {
 }
 
 // Each frame without a capture arms the next button; a pad must be let go first.
-void step_auto_map(LauncherModel* m, const LauncherTheme& theme, int p, int count) {
+void step_auto_map(LauncherModel* m, int p, int count) {
   if (s_auto_player != p) {
     launcher_auto_map_stop();
     return;
@@ -447,8 +498,8 @@ void step_auto_map(LauncherModel* m, const LauncherTheme& theme, int p, int coun
     return;
   }
   const bool pad = is_gamepad_source(m, p);
-  if (pad && !launcher_input_gamepad_at_rest(static_cast<uint32_t>(m->pad_instance[p]))) {
-    coloured(theme.warn, tr("Auto Map - release the controller to continue"));
+  s_auto_waits = pad && !launcher_input_gamepad_at_rest(static_cast<uint32_t>(m->pad_instance[p]));
+  if (s_auto_waits) {
     launcher_request_redraw();
     return;
   }
@@ -474,6 +525,8 @@ void draw_binding_actions(LauncherModel* m, const LauncherTheme& theme, int p, i
     launcher_model_cancel_capture(m);
     reset_bindings(m, p);
   }
+  // Below the grid, where the run's progress line goes: the grid never moves.
+  if (s_auto_player == p && s_auto_waits) coloured(theme.warn, tr("Auto Map - release the controller to continue"));
   if (s_auto_player == p && m->capturing && s_auto_next > 0) {
     char text[160];
     const int b = s_auto_next - 1;
@@ -482,12 +535,18 @@ void draw_binding_actions(LauncherModel* m, const LauncherTheme& theme, int p, i
     coloured(theme.accent, text);
   }
   if (m->capturing && !m->assist_capture) coloured(theme.warn, tr("Listening... (Esc cancels, Backspace unbinds)"));
+  // Why a change did not stick, or which file could not be read.
+  if (m->status_message[0] != '\0') {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.warn));
+    ImGui::TextWrapped("%s", m->status_message);
+    ImGui::PopStyleColor();
+  }
 }
 
 void draw_bindings_card(LauncherModel* m, const LauncherTheme& theme, int p) {
   if (m->profile == nullptr || m->profile->pad_buttons == nullptr) return;
   const int count = std::min(launcher_model_active_button_count(m, p), m->profile->button_count);
-  if (s_auto_player >= 0) step_auto_map(m, theme, p, count);
+  if (s_auto_player >= 0) step_auto_map(m, p, count);
   if (!velm_ui_begin_card("cfg_binds", 0, false)) {
     velm_ui_end_card();
     return;
@@ -497,7 +556,7 @@ void draw_bindings_card(LauncherModel* m, const LauncherTheme& theme, int p) {
   char title[64];
   if (launcher_model_visible_player_count(m) > 1) std::snprintf(title, sizeof title, "%s - %s %d", base, tr("PLAYER"), p + 1);
   else std::snprintf(title, sizeof title, "%s", base);
-  coloured(theme.highlight, title);
+  eyebrow_tracked(title);
   draw_binding_grid(m, p, count);
   draw_binding_actions(m, theme, p, count);
   velm_ui_end_card();
@@ -551,8 +610,7 @@ void draw_shortcuts_card(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::Dummy(ImVec2(0, theme.pad_md));
   if (velm_ui_begin_card("cfg_assist_binds", 0, false)) {
     const bool assist = m->offer_assist_tools;
-    coloured(theme.highlight, assist ? tr("ASSIST SHORTCUTS") : tr("HOST SHORTCUTS"));
-    ImGui::SameLine();
+    eyebrow_tracked(assist ? tr("ASSIST SHORTCUTS") : tr("HOST SHORTCUTS"));
     muted(assist ? tr("(global; requires Assist Tools)") : tr("(keyboard and controller)"));
     draw_shortcut_table(m, theme, "controller_assist_binds", 180, 180, 180);
   }
@@ -565,7 +623,7 @@ void draw_zapper_card(LauncherModel* m, const LauncherTheme& theme) {
   if (m->profile == nullptr || std::strcmp(m->profile->id, "nes") != 0) return;
   ImGui::Dummy(ImVec2(0, theme.pad_md));
   if (velm_ui_begin_card("cfg_zapper", 0, false)) {
-    coloured(theme.highlight, tr("ZAPPER (LIGHT GUN)"));
+    eyebrow_tracked(tr("ZAPPER (LIGHT GUN)"));
     bool mouse = m->settings.zapper_mouse != 0;
     if (ImGui::Checkbox(tr("Aim with the mouse##zapper_mouse"), &mouse)) {
       launcher_model_toggle_zapper_mouse(m);
@@ -584,7 +642,7 @@ void draw_zapper_card(LauncherModel* m, const LauncherTheme& theme) {
 
 void draw_controller_config_view(LauncherModel* m, const LauncherTheme& theme) {
   const int p = clamp_player(m->config_tab);
-  draw_source_card(m, theme, p);
+  draw_source_card(m, p);
   ImGui::Dummy(ImVec2(0, theme.pad_md));
   draw_bindings_card(m, theme, p);
   draw_zapper_card(m, theme);
@@ -611,7 +669,7 @@ void draw_assist_tools(LauncherModel* m, const LauncherTheme& theme) {
     const int lo = m->config != nullptr ? m->config->assist_speed_min : 0;
     const int hi = m->config != nullptr ? m->config->assist_speed_max : 0;
     if (lo < hi) {
-      coloured(theme.highlight, tr("FAST-FORWARD SPEED"));
+      eyebrow_tracked(tr("FAST-FORWARD SPEED"));
       ImGui::TextUnformatted(tr("Target emulation speed while Fast-forward is held or latched."));
       ImGui::SetNextItemWidth(360);
       int speed = m->assist_speed;

@@ -102,14 +102,8 @@ std::string disc_entry(const LauncherModel* m, int disc) {
 bool disc_selectable(int disc, const std::string& text, bool selected) {
   char id[24];
   std::snprintf(id, sizeof id, "##disc_item%d", disc);
-  const ImVec2 at = ImGui::GetCursorPos();
-  const bool pressed = ImGui::Selectable(id, selected);
+  const bool pressed = text_selectable(id, text.c_str(), selected);
   launcher_item_label(ImGui::GetItemID(), text.c_str(), false);
-  const ImVec2 after = ImGui::GetCursorPos();
-  ImGui::SetCursorPos(at);
-  ImGui::TextUnformatted(text.c_str());
-  ImGui::SetCursorPos(after);
-  ImGui::Dummy(ImVec2(0, 0));
   return pressed;
 }
 

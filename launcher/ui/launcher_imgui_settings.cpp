@@ -69,11 +69,27 @@ const char* choice_label(const Choice* choices, int count, int value) {
   return "";
 }
 
+// The width that shows every choice whole, translated, at the current font.
+template <size_t N>
+float choices_width(const Choice (&choices)[N]) {
+  const char* labels[N];
+  for (size_t i = 0; i < N; ++i) labels[i] = tr(choices[i].label);
+  return combo_width(kComboW, labels, static_cast<int>(N));
+}
+
+// The width of a combo whose labels the model lists.
+float listed_width(const LauncherModel* m, int (*count)(const LauncherModel*),
+                   const char* (*label_at)(const LauncherModel*, int)) {
+  std::vector<const char*> labels;
+  for (int i = 0; i < count(m); ++i) labels.push_back(label_at(m, i));
+  return combo_width(kComboW, labels.data(), static_cast<int>(labels.size()));
+}
+
 // A combo of choices; returns true and the picked value when one was chosen.
 template <size_t N>
 bool choice_combo(const char* id, const Choice (&choices)[N], const char* current, int value, int* picked) {
   bool changed = false;
-  ImGui::SetNextItemWidth(kComboW);
+  ImGui::SetNextItemWidth(choices_width(choices));
   if (launcher_begin_combo(id, current)) {
     for (const Choice& c : choices) {
       if (ImGui::Selectable(tr(c.label), c.value == value) && c.value != value) {
@@ -128,14 +144,14 @@ void row_window_scale(LauncherModel* m) {
   if (m->settings.window_scale < 1) launcher_model_set_scale(m, 1);
   const int scale = m->settings.window_scale;
   const char* current = scale < 2 ? "1x" : (scale > LAUNCHER_WINDOW_SCALE_MAX ? "" : kScaleChoices[scale - 1].label);
-  row_label(tr("Window scale"), kComboW);
+  row_label(tr("Window scale"), choices_width(kScaleChoices));
   int picked = 0;
   if (choice_combo("##scale", kScaleChoices, current, scale, &picked)) launcher_model_set_scale(m, picked);
 }
 
 void row_fullscreen(LauncherModel* m) {
   const int mode = m->settings.fullscreen;
-  row_label(tr("Fullscreen"), kComboW);
+  row_label(tr("Fullscreen"), choices_width(kFullscreenChoices));
   int picked = 0;
   if (choice_combo("##fullscreen", kFullscreenChoices, tr(choice_label(kFullscreenChoices, 3, mode)), mode, &picked))
     launcher_model_set_fullscreen(m, picked);
@@ -143,7 +159,7 @@ void row_fullscreen(LauncherModel* m) {
 
 void row_run_ahead(LauncherModel* m) {
   const int frames = m->settings.run_ahead;
-  row_label(tr("Run-ahead"), kComboW);
+  row_label(tr("Run-ahead"), choices_width(kRunAheadChoices));
   int picked = 0;
   if (choice_combo("##runahead", kRunAheadChoices, tr(choice_label(kRunAheadChoices, 5, frames)), frames, &picked))
     launcher_model_set_run_ahead(m, picked);
@@ -157,9 +173,11 @@ void draw_aspect_row(LauncherModel* m) {
 namespace {
 
 void row_internal_resolution(LauncherModel* m) {
-  row_label(tr("Internal resolution"), kComboW);
+  const float width =
+      listed_width(m, launcher_model_internal_resolution_count, launcher_model_internal_resolution_label_at);
+  row_label(tr("Internal resolution"), width);
   const int index = launcher_model_internal_resolution_index(m);
-  ImGui::SetNextItemWidth(kComboW);
+  ImGui::SetNextItemWidth(width);
   if (launcher_begin_combo("##resolution", launcher_model_internal_resolution_label(m))) {
     for (int i = 0; i < launcher_model_internal_resolution_count(m); ++i) {
       const char* label = launcher_model_internal_resolution_label_at(m, i);
@@ -180,9 +198,10 @@ void row_internal_resolution(LauncherModel* m) {
 }
 
 void row_renderer(LauncherModel* m) {
-  row_label(tr("Renderer"), kComboW);
+  const float width = listed_width(m, launcher_model_renderer_count, launcher_model_renderer_label_at);
+  row_label(tr("Renderer"), width);
   const int current = m->settings.renderer_index;
-  ImGui::SetNextItemWidth(kComboW);
+  ImGui::SetNextItemWidth(width);
   if (launcher_begin_combo("##renderer", launcher_model_renderer_label(m))) {
     for (int i = 0; i < launcher_model_renderer_count(m); ++i) {
       const char* label = launcher_model_renderer_label_at(m, i);
@@ -253,7 +272,7 @@ void row_frame_interp(LauncherModel* m) {
 
 void row_vsync_combo(LauncherModel* m) {
   const int mode = m->settings.vsync;
-  row_label(tr("VSync"), kComboW);
+  row_label(tr("VSync"), choices_width(kVsyncChoices));
   int picked = 0;
   if (choice_combo("##vsync", kVsyncChoices, launcher_model_vsync_label(m), mode, &picked)) launcher_model_set_vsync(m, picked);
 }
@@ -313,20 +332,20 @@ void draw_shader_row(LauncherModel* m) {
   std::string shown = current[0] == '\0' ? tr("None") : tr("Custom");
   for (const std::string& p : presets)
     if (p == current) shown = std::filesystem::path(p).filename().string();
-  row_label(tr("Shader"), kComboW);
-  ImGui::SetNextItemWidth(kComboW);
+  std::vector<std::string> names;
+  std::vector<const char*> labels = {tr("None"), tr("Custom")};
+  for (const std::string& p : presets) names.push_back(std::filesystem::path(p).filename().string());
+  for (const std::string& n : names) labels.push_back(n.c_str());
+  const float width = combo_width(kComboW, labels.data(), static_cast<int>(labels.size()));
+  row_label(tr("Shader"), width);
+  ImGui::SetNextItemWidth(width);
   if (launcher_begin_combo("##shader", shown.c_str())) {
     if (ImGui::Selectable(tr("None"), current[0] == '\0')) launcher_model_clear_shader_path(m);
     for (size_t i = 0; i < presets.size(); ++i) {
       char id[32];
       std::snprintf(id, sizeof id, "##preset%zu", i);
-      const ImVec2 at = ImGui::GetCursorPos();
-      if (ImGui::Selectable(id, presets[i] == current)) launcher_model_set_shader_path(m, presets[i].c_str());
-      const ImVec2 after = ImGui::GetCursorPos();
-      ImGui::SetCursorPos(at);
-      ImGui::TextUnformatted(std::filesystem::path(presets[i]).filename().string().c_str());
-      ImGui::SetCursorPos(after);
-      ImGui::Dummy(ImVec2(0, 0));
+      if (text_selectable(id, names[i].c_str(), presets[i] == current))
+        launcher_model_set_shader_path(m, presets[i].c_str());
     }
     ImGui::EndCombo();
   }

@@ -26,8 +26,16 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* main_font,
 bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool with_icon);
 // A check (ok) or cross, one text line high.
 void state_mark(bool ok, const LauncherTheme& theme);
-// A small letter-spaced section label in the highlight colour.
+// A small letter-spaced section label in the highlight colour: every card
+// heading of every page.
 void eyebrow_tracked(const char* text);
+// A selectable whose text comes from outside (a pad, disc or file name): the
+// text is drawn over the widget's own `id`, never used as an ID or a format.
+// It takes one row, as a plain Selectable does.
+bool text_selectable(const char* id, const char* text, bool selected, bool enabled = true);
+// The width a combo needs to show the widest of `labels` whole (with its
+// frame and arrow), at least `at_least`, at most what the row has left.
+float combo_width(float at_least, const char* const* labels, int count);
 // `text` if it fits `width`, else "…" and the longest tail that fits.
 void elide_left(const char* text, float width, char* out, int out_size);
 // The painted window background (gradient, glow, picture, scanlines).

@@ -118,6 +118,17 @@ ImGuiStyle build_style(const LauncherTheme& t) {
     c[hover] = rgba(t.control_hover);
   }
   c[ImGuiCol_CheckMark] = c[ImGuiCol_ButtonActive] = c[ImGuiCol_HeaderActive] = rgba(t.accent);
+  // What Dear ImGui would otherwise draw in its own blue: sliders, separators,
+  // resize grips, tabs, table headers and selected text.
+  c[ImGuiCol_SliderGrab] = c[ImGuiCol_SeparatorActive] = c[ImGuiCol_ResizeGripActive] = rgba(t.accent);
+  c[ImGuiCol_SliderGrabActive] = rgba(t.highlight);
+  c[ImGuiCol_SeparatorHovered] = c[ImGuiCol_ResizeGripHovered] = rgba(t.control_hover);
+  c[ImGuiCol_ResizeGrip] = c[ImGuiCol_TableHeaderBg] = rgba(t.control);
+  c[ImGuiCol_Tab] = c[ImGuiCol_TabDimmed] = rgba(t.control);
+  c[ImGuiCol_TabHovered] = c[ImGuiCol_TabSelected] = c[ImGuiCol_TabDimmedSelected] = rgba(t.control_hover);
+  c[ImGuiCol_TabSelectedOverline] = c[ImGuiCol_TabDimmedSelectedOverline] = rgba(t.accent);
+  c[ImGuiCol_TextSelectedBg] = ImVec4(t.accent[0], t.accent[1], t.accent[2], 0.35f);
+  c[ImGuiCol_DragDropTarget] = rgba(t.highlight);
   c[ImGuiCol_TextLink] = rgba(t.highlight);
   c[ImGuiCol_NavCursor] = rgba(t.focus);
   return style;

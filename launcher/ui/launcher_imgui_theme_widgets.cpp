@@ -151,6 +151,8 @@ void eyebrow_tracked(const char* text) {
     run_end = x + w;
     x += w + kTracking;
   }
+  // Logged as a label would be: the heading reads as text in logs and tests.
+  if (GImGui->LogEnabled) ImGui::LogRenderedText(&p, text);
   ImGui::Dummy(ImVec2(run_end - p.x, s));
   ImGui::Spacing();
 }
@@ -278,6 +280,27 @@ bool velm_ui_begin_card(const char* id, float width, bool fill) {
 void velm_ui_end_card() {
   ImGui::EndChild();
   ImGui::PopStyleColor();
+}
+
+bool text_selectable(const char* id, const char* text, bool selected, bool enabled) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 at = ImGui::GetCursorScreenPos() + ImVec2(0.0f, window->DC.CurrLineTextBaseOffset);
+  ImGui::BeginDisabled(!enabled);
+  const bool pressed = ImGui::Selectable(id, selected);
+  // ImGui's own label sits at the same place; the disabled alpha dims it too.
+  if (!window->SkipItems && text != nullptr) ImGui::RenderText(at, text, nullptr, false);
+  ImGui::EndDisabled();
+  return pressed && enabled;
+}
+
+float combo_width(float at_least, const char* const* labels, int count) {
+  float widest = 0.0f;
+  for (int i = 0; i < count; ++i)
+    if (labels[i] != nullptr) widest = ImMax(widest, ImGui::CalcTextSize(labels[i], nullptr, false).x);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float needed = widest + style.FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+  const float room = ImGui::GetContentRegionAvail().x;
+  return ImMax(at_least, room > at_least ? ImMin(needed, room) : needed);
 }
 
 void velm_ui_heading(const char* text) { eyebrow_tracked(launcher_i18n_text(text)); }

@@ -57,12 +57,13 @@ uint32_t key_code(const std::string& name) {
   return key_name(code) == "None" ? 0 : code;
 }
 
-// "button" followed by plain decimal digits; anything else (a sign, blanks,
-// a number too large) gives 0.
+// "button" followed by plain decimal digits: button N is code N + 1, the
+// same button as its name ("button5" is guide). Anything else (a sign,
+// blanks, a number that would be an axis code or overflows) gives 0.
 uint32_t button_code(std::string_view digits) {
   uint32_t number = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (ec != std::errc() || end != digits.data() + digits.size() || number >= kFirstAxisCode) return 0;
+  if (ec != std::errc() || end != digits.data() + digits.size() || number >= kFirstAxisCode - 1) return 0;
   return number + 1;
 }
 
@@ -90,18 +91,15 @@ std::string pad_token(uint32_t code) {
   return "None";
 }
 
-// Every code read must write back as the same token, so a number that would
-// turn into another control ("button99" is the axis leftx-, "button3" is y)
+// A numbered button reads as that button ("button3" is y, written back as
+// "y"); a number that would land among the axes ("button99" would be leftx-)
 // leaves the button unbound instead.
 uint32_t pad_code(const std::string& token) {
   std::string value = to_lower(token);
   for (uint32_t i = 0; i < 15; ++i) {
     if (value == kPadButtons[i]) return i + 1;
   }
-  if (value.size() > 6 && value.compare(0, 6, "button") == 0) {
-    uint32_t code = button_code(std::string_view(value).substr(6));
-    return code != 0 && pad_token(code) == value ? code : 0;
-  }
+  if (value.size() > 6 && value.compare(0, 6, "button") == 0) return button_code(std::string_view(value).substr(6));
   if (value.size() >= 2 && (value.back() == '+' || value.back() == '-')) {
     std::string axis = value.substr(0, value.size() - 1);
     for (uint32_t i = 0; i < 6; ++i) {

@@ -139,6 +139,17 @@ TEST_F(SettingsWindow, AutoMapStopsOnEscapeAndResetRestoresTheDefaults) {
       << controls();
 }
 
+TEST_F(SettingsWindow, AutoMapStopsOnEscapeWhileItWaitsForThePadToBeLetGo) {
+  // No control is armed while the stick is held, so Escape reaches no capture.
+  LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
+                             "wait:2", "padaxis:leftx,30000", "wait:2", kAutoMap, "wait:2", "key:escape", "wait:2",
+                             "padaxis:leftx,0", "wait:3", "padbtn:b,1", "wait:2", "padbtn:b,0", "wait:2",
+                             "paddetach", "wait:3"}) +
+                      "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\n")) << controls() << r.output;
+}
+
 // Each leaves the controller page with something armed, then gives the input
 // that it waited for, on another page and after coming back.
 TEST_F(SettingsWindow, LeavingTheControllerPageEndsACaptureAndAutoMap) {

@@ -87,13 +87,20 @@ bool read(State& state, const std::string& path, const Visit& visit) {
 }
 
 void write(State& state, const std::vector<Line>& lines, const char* separator, const char* tag) {
-  if (!state.readable) return;
+  (void)tag;  // the failure is noted under the file's own name
+  if (!state.readable) {
+    launcher_note_write_failure(state.path, kLauncherUnreadableNotWritten);
+    return;
+  }
   LauncherIniEdit edit;
   std::string error;
-  if (!edit.load(state.path, &error)) return;  // reported by the load; the file stays as it is
+  if (!edit.load(state.path, &error)) {  // reported by the load; the file stays as it is
+    launcher_note_write_failure(state.path, kLauncherUnreadableNotWritten);
+    return;
+  }
   if (state.table && state.table->header) edit.start_with(launcher_split_lines(state.table->header));
   for (const Line& l : lines) edit.set(l.section, l.key, l.value, separator);
-  if (!edit.save(&error)) std::fprintf(stderr, "[%s] cannot write %s: %s\n", tag, state.path.c_str(), error.c_str());
+  edit.save(&error);  // a failure is noted by the save
 }
 
 int32_t key_code(const std::string& name) {

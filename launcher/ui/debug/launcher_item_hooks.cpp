@@ -215,6 +215,7 @@ bool launcher_item_find(const char* label, LauncherItemFound* out) {
   }
   if (best) {
     found.centre = best->shown.GetCenter();
+    found.size = best->shown.GetSize();
     found.disabled = best->disabled;
     found.settled = best->age >= 1;
   }

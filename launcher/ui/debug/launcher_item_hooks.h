@@ -13,6 +13,7 @@ struct ImGuiContext;
 // One control found by its label.
 struct LauncherItemFound {
   ImVec2 centre;      // centre of its visible part, in ImGui coordinates
+  ImVec2 size;        // size of its visible part
   bool disabled = false;
   // Drawn in the frame before too. ImGui gives a window's or dialog's first
   // control keyboard focus in the frame after it appears, and a click that

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -232,6 +233,49 @@ TEST_F(Binds, GenericSetAndResetSaveAtOnce) {
   launcher_binds_reset_player(m.get(), 1);
   EXPECT_STREQ(m->key_text[0][4][0], "X");
   EXPECT_NE(read_file(here("keybinds.ini")).find("[player1]\na       = X\n"), std::string::npos);
+}
+
+// A change its file does not take (the folder takes no new file and the
+// file is read-only) is not shown as made: the page shows what the file still
+// holds and the status line says why; the next change that goes through
+// clears that line.
+TEST_F(Binds, AChangeTheFileDoesNotTakeIsNotShownAsMade) {
+  struct Case {
+    const char* file;
+    void (*set)(LauncherModel* m, char letter);
+    const char* (*shown)(const LauncherModel* m);
+  };
+  const Case cases[] = {
+      {"keybinds.ini",
+       [](LauncherModel* m, char letter) { launcher_binds_set_button(m, 1, 4, SDL_SCANCODE_A + letter - 'A'); },
+       [](const LauncherModel* m) -> const char* { return m->key_text[0][4][0]; }},
+      {"launcher.ini", [](LauncherModel* m, char letter) { launcher_binds_set_hotkey(m, 1, SDLK_A + letter - 'A', 0); },
+       [](const LauncherModel* m) -> const char* { return m->hotkey_text[1]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_TRUE(lngtest::as_ordinary_user(cwd.path(), [&] {
+      RecompLauncherCConfig config{};
+      config.system_name = "SUPER NINTENDO";  // keys in the generic keybinds.ini
+      auto m = new_model();
+      launcher_model_init(m.get(), nullptr, &config, nullptr);
+      launcher_binds_load(m.get(), "launcher.ini", nullptr);
+      c.set(m.get(), 'Q');  // goes through, and makes the file
+      const std::string kept = read_file(here(c.file));
+      const std::string before = c.shown(m.get());
+      bool ok = chmod(here(c.file).c_str(), 0444) == 0 && chmod(cwd.path().c_str(), 0555) == 0;
+      c.set(m.get(), 'W');
+      ok = ok && before == c.shown(m.get()) && read_file(here(c.file)) == kept;
+      const std::string told = m->status_message;
+      ok = ok && told.rfind(std::string("Could not save ") + c.file + " (", 0) == 0 &&
+           told.find("the binding is unchanged") != std::string::npos;
+      ok = ok && chmod(cwd.path().c_str(), 0755) == 0 && chmod(here(c.file).c_str(), 0644) == 0;
+      c.set(m.get(), 'W');
+      ok = ok && std::string(c.shown(m.get())) == "W" && m->status_message[0] == '\0';
+      if (!ok) std::fprintf(stderr, "shown %s, status \"%s\"\n", c.shown(m.get()), told.c_str());
+      return ok;
+    }));
+  }
 }
 
 TEST(BindsText, KeyAndMouseNames) {

@@ -2,6 +2,8 @@
 // drawn headless with the DS configuration and with other consoles' ones:
 // which rows appear, what they show, and what pressing them changes.
 #include "launcher/input/launcher_binds.h"
+#include "launcher/input/launcher_input.h"
+#include "launcher/ui/debug/launcher_item_hooks.h"
 #include "launcher/ui/launcher_imgui_controller.h"
 #include "launcher/ui/launcher_imgui_internal.h"
 #include "launcher/ui/launcher_imgui_panels.h"
@@ -116,6 +118,38 @@ TEST_F(Pages, DsSettingsShowItsSixRowsInOneOrTwoColumns) {
   EXPECT_FALSE(launcher_settings_two_columns());
 }
 
+// A combo shows its longest choice whole at any font size ("Native (256x192)"
+// was once cut to "Native (256x19").
+TEST_F(Pages, CombosAreAsWideAsTheirLongestChoice) {
+  init();
+  launcher_item_hooks_enable(true);
+  const struct {
+    const char* combo;
+    const char* longest;
+  } cases[] = {{"##resolution", "Native (256x192)"}, {"##fullscreen", "Borderless"}, {"##scale", "6x"}};
+  for (float size : {13.0f, 26.0f}) {
+    SCOPED_TRACE(size);
+    float needed[3] = {};
+    LauncherItemFound found[3];
+    auto draw = [&] {
+      ImGui::PushFont(nullptr, size);
+      draw_settings_page(model_.get(), theme_);
+      const float chrome = ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+      for (int i = 0; i < 3; ++i) {
+        needed[i] = ImGui::CalcTextSize(cases[i].longest).x + chrome;
+        launcher_item_find(cases[i].combo, &found[i]);  // the frame's own records
+      }
+      ImGui::PopFont();
+    };
+    for (int settle = 0; settle < 4; ++settle) frame(draw);  // cards that fit their content settle first
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_GT(found[i].matches, 0) << cases[i].combo;
+      EXPECT_GE(found[i].size.x, needed[i]) << cases[i].combo;
+    }
+  }
+  launcher_item_hooks_enable(false);
+}
+
 TEST_F(Pages, OtherConsolesRowsFollowWhatTheConfigurationOffers) {
   config_.system_name = "PLAYSTATION";
   config_.players = 4;
@@ -228,6 +262,28 @@ TEST_F(Pages, DashboardCardAndTheShellsSaveCard) {
 
   lngtest::ScopedEnv no_town("VELM_LAUNCHER_TOWN", "");
   EXPECT_FALSE(has(frame([&] { panel_controller_draw(model_.get(), theme_); }), "Mayor"));
+}
+
+TEST_F(Pages, DashboardCardSaysWhetherThePlayersPadIsPluggedIn) {
+  init();
+  const struct {
+    int source;
+    bool plugged;
+    const char* shown;
+  } cases[] = {
+      {0, false, "not assigned"}, {1, false, "connected"}, {2, true, "connected"}, {2, false, "not connected"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    model_->settings.source[0] = c.source;
+    model_->pad_instance[0] = 7;
+    g_pads[0].id = 7;
+    g_pad_count = c.plugged ? 1 : 0;
+    const std::string text = frame([&] { panel_controller_draw(model_.get(), theme_); });
+    g_pad_count = 0;
+    EXPECT_TRUE(has(text, c.shown)) << text;
+    const bool says_not = has(text, "not connected") || has(text, "not assigned");
+    EXPECT_EQ(says_not, std::strncmp(c.shown, "not ", 4) == 0) << text;
+  }
 }
 
 TEST_F(Pages, HotkeyButtonsStartACapture) {

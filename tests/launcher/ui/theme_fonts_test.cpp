@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,8 +254,27 @@ TEST_F(ApplyScale, StyleIsRebuiltFromTheTheme) {
       {ImGuiCol_HeaderActive, &LauncherTheme::accent},
       {ImGuiCol_TextLink, &LauncherTheme::highlight},
       {ImGuiCol_NavCursor, &LauncherTheme::focus},
+      {ImGuiCol_SliderGrab, &LauncherTheme::accent},
+      {ImGuiCol_SliderGrabActive, &LauncherTheme::highlight},
+      {ImGuiCol_SeparatorHovered, &LauncherTheme::control_hover},
+      {ImGuiCol_SeparatorActive, &LauncherTheme::accent},
+      {ImGuiCol_ResizeGrip, &LauncherTheme::control},
+      {ImGuiCol_ResizeGripHovered, &LauncherTheme::control_hover},
+      {ImGuiCol_ResizeGripActive, &LauncherTheme::accent},
+      {ImGuiCol_Tab, &LauncherTheme::control},
+      {ImGuiCol_TabDimmed, &LauncherTheme::control},
+      {ImGuiCol_TabHovered, &LauncherTheme::control_hover},
+      {ImGuiCol_TabSelected, &LauncherTheme::control_hover},
+      {ImGuiCol_TabDimmedSelected, &LauncherTheme::control_hover},
+      {ImGuiCol_TabSelectedOverline, &LauncherTheme::accent},
+      {ImGuiCol_TabDimmedSelectedOverline, &LauncherTheme::accent},
+      {ImGuiCol_TableHeaderBg, &LauncherTheme::control},
+      {ImGuiCol_DragDropTarget, &LauncherTheme::highlight},
   };
   bool is_mapped[ImGuiCol_COUNT] = {};
+  is_mapped[ImGuiCol_TextSelectedBg] = true;  // the accent, see-through: checked below
+  EXPECT_EQ(s.Colors[ImGuiCol_TextSelectedBg].x, theme_.accent[0]);
+  EXPECT_EQ(s.Colors[ImGuiCol_TextSelectedBg].w, 0.35f);
   for (const Mapping& m : mapped) {
     const float* want = theme_.*m.slot;
     const ImVec4& got = s.Colors[m.col];
@@ -308,3 +329,31 @@ TEST(ApplyScaleLog, NamesTheEmojiBackendOnceAProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dear ImGui's dark style is blue where the theme says nothing.
+bool imgui_blue(const ImVec4& c) { return c.z > c.x + 0.2f && c.z > c.y + 0.1f; }
+
+}  // namespace
+
+TEST_F(ApplyScale, NoWidgetKeepsDearImGuisBlueInAnyTheme) {
+  ImGuiStyle dark;
+  ImGui::StyleColorsDark(&dark);
+  // Only what the window never shows keeps ImGui's colours.
+  const ImGuiCol unused[] = {ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed,
+                             ImGuiCol_PlotLines, ImGuiCol_PlotLinesHovered, ImGuiCol_PlotHistogram,
+                             ImGuiCol_PlotHistogramHovered, ImGuiCol_NavWindowingHighlight};
+  for (const char* name : {"velm", "gba", "gb", "genesis", "ps", "nds", "n64", "nes", "snes"}) {
+    SCOPED_TRACE(name);
+    theme_ = launcher_theme_by_name(name);
+    apply_scale(theme_, 1.0f, nullptr, nullptr, nullptr, nullptr);
+    for (int col = 0; col < ImGuiCol_COUNT; ++col) {
+      if (std::find(std::begin(unused), std::end(unused), col) != std::end(unused)) continue;
+      if (!imgui_blue(dark.Colors[col])) continue;
+      const ImVec4 got = ImGui::GetStyle().Colors[col];
+      const ImVec4 was = dark.Colors[col];
+      EXPECT_FALSE(got.x == was.x && got.y == was.y && got.z == was.z) << ImGui::GetStyleColorName(col);
+    }
+  }
+}

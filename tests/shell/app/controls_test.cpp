@@ -132,16 +132,25 @@ TEST_F(ControlsFile, EveryDefinedPadCodeSurvivesWriteAndRead) {
   }
 }
 
-// A number after "button" that overflows, or names a code that writes back as
-// another control, leaves the button unbound.
-TEST(PadTokens, ButtonNumbersMustRoundTrip) {
-  for (const char* token : {"button2147483647", "button4294967296", "button99999999999999999999",
-                            "button99", "button100", "button3", "button015", "button-1", "button+20",
-                            "button 20", "button20x"}) {
+// Button N is code N + 1 whatever its spelling; a named button writes back
+// by its name. A number that overflows or would be an axis code leaves the
+// button unbound.
+TEST(PadTokens, NumberedButtonsReadAsTheirButton) {
+  const struct {
+    const char* token;
+    uint32_t code;
+    const char* written;
+  } cases[] = {{"button0", 1, "a"},         {"button3", 4, "y"},          {"button5", 6, "guide"},
+               {"button14", 15, "dpright"}, {"button015", 16, "button15"}, {"BUTTON15", 16, "button15"},
+               {"button98", 99, "button98"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(velm::pad_code(c.token), c.code) << c.token;
+    EXPECT_EQ(velm::pad_token(c.code), c.written) << c.token;
+  }
+  for (const char* token : {"button2147483647", "button4294967296", "button99999999999999999999", "button99",
+                            "button100", "button-1", "button+20", "button 20", "button20x"}) {
     EXPECT_EQ(velm::pad_code(token), 0u) << token;
   }
-  EXPECT_EQ(velm::pad_code("button98"), 99u);
-  EXPECT_EQ(velm::pad_code("BUTTON15"), 16u);
 }
 
 TEST_F(ControlsFile, KeyCodesThatReadBackAsAnotherKeyAreNone) {

@@ -219,6 +219,23 @@ TEST_F(Pages, DsControllerPageNamesTheRecordsBindings) {
   EXPECT_TRUE(has(text, "leftx+")) << text;
 }
 
+// The file allows one input on two controls; the page keeps both and says so.
+TEST_F(Pages, AnInputOnTwoControlsIsPointedOut) {
+  RecompLauncherCSettings s{};
+  s.source[0] = 1;
+  s.key_binds[0][0] = 26;  // Up on W
+  s.key_binds[0][9] = 26;  // R on W
+  s.pad_binds[0][4] = 1;   // A and B on the a button
+  s.pad_binds[0][5] = 1;
+  init(&s);
+  std::string text = controller_page();
+  EXPECT_TRUE(has(text, "W is bound to both Up and R.")) << text;
+  model_->settings.key_binds[0][9] = 20;
+  EXPECT_FALSE(has(controller_page(), "bound to both"));
+  model_->settings.source[0] = 2;
+  EXPECT_TRUE(has(controller_page(), "a is bound to both A and B.")) << controller_page();
+}
+
 TEST_F(Pages, AutoMapArmsEachButtonInTurnAndResetUsesTheDefaults) {
   RecompLauncherCSettings s{};
   s.source[0] = 1;

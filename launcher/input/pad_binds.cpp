@@ -110,6 +110,17 @@ bool is_legacy(const VkPadSpec* spec, const std::string& line) {
 
 int clamp_deadzone(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 
+// A pad's name as the file keeps it: one clean line that fits the name field,
+// cut before a character rather than inside one.
+std::string stored_name(const char* name) {
+  std::string text = launcher_ini_clean(name);
+  if (text.size() < VK_PAD_NAME_SIZE) return text;
+  size_t n = VK_PAD_NAME_SIZE - 1;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0u) == 0x80u) --n;
+  text.resize(n);
+  return text;
+}
+
 // Parses the file: owned sections fill the store, everything else is kept.
 void parse(Store& s, const std::string& text) {
   enum { kForeign, kMapping, kGamepads, kPad } where = kForeign;
@@ -315,7 +326,7 @@ void vk_pad_binds_remember(const VkPadSpec* spec, const char* path, const char* 
     KnownPad* k = add_known(s, guid);
     if (!k) return 0;
     if (name && *name && std::strcmp(name, "Gamepad") != 0 && !k->custom) {
-      k->name = launcher_ini_clean(name).substr(0, VK_PAD_NAME_SIZE - 1);
+      k->name = stored_name(name);
     }
     if (deadzone >= 0) k->deadzone = clamp_deadzone(deadzone);
     save(s);
@@ -328,7 +339,7 @@ int vk_pad_binds_save_profile(const VkPadSpec* spec, const char* path, const cha
   return with_store(spec, path, [&](Store& s) {
     KnownPad* k = add_known(s, guid);
     if (!k) return 0;
-    k->name = launcher_ini_clean(name).substr(0, VK_PAD_NAME_SIZE - 1);
+    k->name = stored_name(name);
     k->custom = true;
     save(s);
     return 1;
@@ -340,7 +351,7 @@ int vk_pad_binds_rename(const VkPadSpec* spec, const char* path, const char* gui
   return with_store(spec, path, [&](Store& s) {
     KnownPad* k = find_known(s, guid);
     if (!k) return 0;
-    k->name = launcher_ini_clean(name).substr(0, VK_PAD_NAME_SIZE - 1);
+    k->name = stored_name(name);
     k->custom = true;
     save(s);
     return 1;

@@ -108,6 +108,17 @@ TEST_F(PadProfiles, NamesProfilesAndDeletion) {
   EXPECT_EQ(vk_pad_binds_known_count(&kOtherSpec, other.c_str()), 0);
 }
 
+// A long name is cut to the name field between characters, never inside one.
+TEST_F(PadProfiles, LongNamesAreCutBetweenCharacters) {
+  std::string long_name;
+  for (int i = 0; i < 40; ++i) long_name += "\xC3\xA9";  // é, two bytes each
+  ASSERT_EQ(vk_pad_binds_save_profile(&kSpec, path.c_str(), "0300cc", long_name.c_str()), 1);
+  char name[VK_PAD_NAME_SIZE];
+  vk_pad_binds_name(&kSpec, path.c_str(), "0300cc", name, sizeof name);
+  EXPECT_EQ(std::string(name), long_name.substr(0, 62));
+  EXPECT_NE(lngtest::read_file(path).find("0300cc = " + long_name.substr(0, 62) + "\n"), std::string::npos);
+}
+
 TEST_F(PadProfiles, UnreadableFileIsNotReplaced) {
   std::filesystem::create_directories(path);
   vk_pad_binds_remember(&kSpec, path.c_str(), "0300dd", "Pad", 5);

@@ -477,16 +477,19 @@ int launcher_browser_accept(LauncherFileBrowser* b, char* out, size_t out_size) 
     set_text(out, out_size, folder);
     return 1;
   }
+  // Typed or pasted text becomes a file's name: the same check as a listed
+  // name, on the texts as typed, before a path is made of them (bytes that
+  // are not UTF-8 would not make the same path on every system).
+  for (const std::string& text : {std::string(b->selection), folder_of(b)}) {
+    const outside_text::Check typed = outside_text::check(text, outside_text::Use::kText);
+    if (typed.ok()) continue;
+    const std::string why = std::string(tr("That path can't be used: it ")) + typed.why() + ".";
+    set_text(b->message, sizeof b->message, why);
+    return 0;
+  }
   std::string target = typed_path(b);
   if (!fits(target)) {
     set_text(b->message, tr(kTooLong));
-    return 0;
-  }
-  // Typed or pasted text becomes a file's name: the same check as a listed name.
-  const outside_text::Check typed = outside_text::check(target, outside_text::Use::kText);
-  if (!typed.ok()) {
-    const std::string why = std::string(tr("That path can't be used: it ")) + typed.why() + ".";
-    set_text(b->message, sizeof b->message, why);
     return 0;
   }
   if (b->kind == LAUNCHER_PICK_SAVE) {

@@ -110,6 +110,9 @@ typedef struct RecompLauncherCSettings {
   int32_t zapper_mouse;
   int32_t zapper_crosshair;
   int32_t virtual_stylus;
+  /* The name of the pad in guid[]: the chosen one, or with source 1 the pad
+   * the shell remembers from an earlier run, chosen again when it is plugged in. */
+  char pad_name[RECOMP_LAUNCHER_MAX_PLAYERS][64];
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */

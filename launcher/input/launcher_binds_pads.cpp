@@ -130,6 +130,25 @@ void give_pad(LauncherModel* m, int p, const LauncherPadInfo& pad) {
   else launcher_copy_text(m->pad_name[p], sizeof m->pad_name[p], pad.name);
 }
 
+// A player whose pad is remembered (from an earlier run, with the keyboard
+// meanwhile, or unplugged since) gets it back as soon as a pad with its GUID
+// is plugged in. The PlayStation's store does this its own way.
+void reclaim_remembered_pads(LauncherModel* m, const LauncherPadInfo* pads, int count) {
+  for (int p = 0; p < m->player_count && p < RECOMP_LAUNCHER_MAX_PLAYERS; ++p) {
+    const int source = m->settings.source[p];
+    const char* guid = m->settings.guid[p];
+    if (source == 0 || guid[0] == '\0') continue;
+    bool present = false;
+    for (int i = 0; i < count; ++i) present = present || (source == 2 && pads[i].id == static_cast<uint32_t>(m->pad_instance[p]));
+    if (present) continue;
+    for (int i = 0; i < count; ++i) {
+      if (!launcher_model_text_equal_nocase(pads[i].guid, guid) || guid_taken(m, pads[i].guid, p)) continue;
+      launcher_model_set_source(m, p, 2, static_cast<int>(pads[i].id), pads[i].name, pads[i].guid);
+      break;
+    }
+  }
+}
+
 bool nes_keys(const LauncherModel* m) {
   return m != nullptr && !m->record_bindings && launcher_binds::store_of(m) == Store::nes;
 }
@@ -162,7 +181,9 @@ void launcher_binds_sync_psx_pad_sources(LauncherModel* m, const LauncherPadInfo
 }
 
 void launcher_binds_sync_pad_sources(LauncherModel* m, const LauncherPadInfo* pads, int count) {
-  launcher_binds_sync_psx_pad_sources(m, pads, count);
+  if (m == nullptr || pads == nullptr || count <= 0) return;
+  if (uses(m, kPsx)) launcher_binds_sync_psx_pad_sources(m, pads, count);
+  else reclaim_remembered_pads(m, pads, count);
 }
 
 int launcher_binds_save_psx_gamepad(LauncherModel* m, int player, const char* name) {

@@ -34,6 +34,7 @@ void clear_pad_identity(LauncherModel* m, int player) {
   m->pad_instance[player] = 0;
   m->pad_name[player][0] = '\0';
   m->settings.guid[player][0] = '\0';
+  m->settings.pad_name[player][0] = '\0';
 }
 
 void arm_button_capture(LauncherModel* m, int index, int slot) {
@@ -198,6 +199,7 @@ void launcher_model_set_source(LauncherModel* model, int player, int source, int
     // Wrapping add: SDL's instance ids are unsigned underneath.
     s.pad_id[p] = static_cast<int32_t>(static_cast<uint32_t>(instance) + 1u);
     launcher_copy_text(model->pad_name[p], sizeof model->pad_name[p], name != nullptr ? name : "Gamepad");
+    launcher_copy_text(s.pad_name[p], sizeof s.pad_name[p], model->pad_name[p]);
     launcher_copy_text(s.guid[p], sizeof s.guid[p], guid);
   } else {
     clear_pad_identity(model, p);

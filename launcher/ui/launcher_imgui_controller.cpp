@@ -149,6 +149,11 @@ void draw_source_selectables(LauncherModel* m, int player) {
   if (source == 2 && !assigned_listed) {
     std::string text = std::string(launcher_model_player_src_label(m, p)) + " " + tr("(disconnected)");
     text_selectable("##assigned", text.c_str(), true);
+  } else if (source != 2 && m->settings.guid[p][0] != '\0') {
+    // Remembered from an earlier run: chosen again when it is plugged in.
+    const char* name = m->pad_name[p][0] != '\0' ? m->pad_name[p] : tr("Controller");
+    const std::string text = std::string(name) + " " + tr("(disconnected)");
+    text_selectable("##remembered", text.c_str(), false, false);
   }
   if (g_pad_count == 0) text_selectable("##nopad", tr("(no gamepad connected)"), false, false);
 }
@@ -325,7 +330,9 @@ namespace {
 // Wide enough for every row the source combo lists.
 float source_combo_width(const LauncherModel* m, int p) {
   const std::string assigned = std::string(launcher_model_player_src_label(m, p)) + " " + tr("(disconnected)");
-  std::vector<const char*> labels = {tr("Keyboard + Mouse"), tr("(no gamepad connected)"), assigned.c_str()};
+  const std::string remembered = std::string(m->pad_name[p]) + " " + tr("(disconnected)");
+  std::vector<const char*> labels = {tr("Keyboard + Mouse"), tr("(no gamepad connected)"), assigned.c_str(),
+                                     remembered.c_str()};
   for (int i = 0; i < g_pad_count; ++i) labels.push_back(g_pads[i].name);
   return combo_width(200.0f, labels.data(), static_cast<int>(labels.size()));
 }

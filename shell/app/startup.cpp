@@ -24,6 +24,40 @@ constexpr int kDefaultDeadzone = 15;
 // More than any version the first line of built.txt can be compared with.
 constexpr size_t kBuiltHeadBytes = 256;
 
+// SDL writes a pad's GUID as 32 hex digits.
+bool is_pad_guid(const std::string& text) {
+  if (text.size() != 32) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  });
+}
+
+// A text of the record's fixed array, which may fill it.
+std::string record_text(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+// The pad player 1 chose, or still waits for: its GUID and name for the
+// next run, which chooses it again once it is plugged in.
+void read_remembered_pad(const SettingsFile& settings, RecompLauncherCSettings* record) {
+  const std::string guid = settings.get("input", "pad_guid", "");
+  if (!is_pad_guid(guid)) return;
+  std::memcpy(record->guid[0], guid.c_str(), guid.size() + 1);
+  const std::string name = settings.get("input", "pad_name", "");
+  if (outside_text::check(name, outside_text::Use::kText, sizeof record->pad_name[0] - 1).ok())
+    std::memcpy(record->pad_name[0], name.c_str(), name.size() + 1);
+}
+
+void store_input_source(SettingsFile& settings, const RecompLauncherCSettings& record) {
+  const std::string guid = record_text(record.guid[0], sizeof record.guid[0]);
+  const bool pad = record.source[0] != 0 && is_pad_guid(guid);
+  const char* source = record.source[0] == 0 ? "none" : pad ? "gamepad" : "keyboard";
+  settings.set("input", "source", SettingsFile::text(source));
+  if (!pad) return;
+  settings.set("input", "pad_guid", SettingsFile::text(guid));
+  const std::string name = record_text(record.pad_name[0], sizeof record.pad_name[0]);
+  if (outside_text::check(name, outside_text::Use::kText).ok())
+    settings.set("input", "pad_name", SettingsFile::text(name));
+}
+
 }  // namespace
 
 Switches parse_switches(const std::vector<std::string>& args, bool shift_held) {
@@ -61,7 +95,10 @@ void fill_initial_settings(const SettingsFile& settings, const Controls& control
   record->window_scale = std::clamp(settings.get_int("display", "window_scale", kDefaultWindowScale), 1, kMaxWindowScale);
   record->linear_filtering = settings.get_bool("graphics", "linear_filtering", false) ? 1 : 0;
   record->deadzone[0] = std::clamp(settings.get_int("input", "deadzone", kDefaultDeadzone), 0, 100);
-  record->source[0] = 1;  // keyboard
+  // Keyboard, or none; a remembered pad is chosen when it is plugged in.
+  const std::string source = settings.get("input", "source", "keyboard");
+  record->source[0] = source == "none" ? 0 : 1;
+  if (source == "gamepad") read_remembered_pad(settings, record);
   record->skip_launcher = 0;
   record->screen_layout = settings.get("display", "screen_layout", "stacked") == "separate" ? 1 : 0;
   record->resolution = std::clamp(settings.get_int("graphics", "resolution", 3), 1, 4);
@@ -114,6 +151,7 @@ void store_window_choices(SettingsFile& settings, const RecompLauncherCSettings&
   settings.set("graphics", "linear_filtering", record.linear_filtering ? "true" : "false");
   settings.set("audio", "volume", std::to_string(std::clamp(record.volume, 0, 100)));
   settings.set("input", "deadzone", std::to_string(std::clamp(record.deadzone[0], 0, 100)));
+  store_input_source(settings, record);
 }
 
 void store_chosen_rom(SettingsFile& settings, int window_result, const std::string& rom) {

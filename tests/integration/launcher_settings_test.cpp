@@ -182,6 +182,32 @@ TEST_F(SettingsWindow, LeavingTheControllerPageEndsACaptureAndAutoMap) {
   }
 }
 
+// The pad of the last run is chosen again once it is plugged in: a pad
+// button then binds, as it does only with a pad as the source.
+TEST_F(SettingsWindow, TheRememberedPadIsChosenWhenItIsPluggedIn) {
+  // SDL's GUID of a virtual pad named "Test Pad".
+  const std::string input = "[input]\nsource = \"gamepad\"\npad_guid = \"ff00a96b546573742050616400007601\"\n"
+                            "pad_name = \"Test Pad\"\n";
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n" + input);
+  LauncherRun r = run(steps({"view:controller", "wait:2", "shot:" + shot("controller-pad-remembered"),
+                             "padattach:Test Pad", "wait:3", kBindA, "padbtn:x,1", "wait:2", "padbtn:x,0", "wait:2",
+                             "paddetach", "wait:3"}) +
+                      "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\nleft    = dpleft\nright   = dpright\n"
+                              "a       = x\n"))
+      << controls() << r.output;
+  EXPECT_TRUE(has(settings(), input)) << settings();
+
+  // Without the pad the keyboard plays, and the pad stays remembered.
+  r = run(steps({"view:controller", kBindA, "key:q", "wait:2"}) + "quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(controls(), "[player1]\nup      = Up\ndown    = Down\nleft    = Left\nright   = Right\n"
+                              "a       = Q\n"))
+      << controls();
+  EXPECT_TRUE(has(settings(), input)) << settings();
+}
+
 TEST_F(SettingsWindow, PadButtonCapturedIntoADsControl) {
   LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
                              "wait:2", kBindA, "padbtn:x,1", "wait:2", "padbtn:x,0", "wait:2",

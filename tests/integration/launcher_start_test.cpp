@@ -138,7 +138,7 @@ TEST_F(Installation, WithoutAWindowSettingsAreWrittenBackAndTheGameStarts) {
             "# my settings\n[graphics]\nresolution = 4  # too high\nlinear_filtering = false\n"
             "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n[display]\n"
             "fullscreen = \"off\"\nscreen_layout = \"stacked\"\nwindow_scale = 2\n[launcher]\nskip = false\n"
-            "rom = \"velm.nds\"\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\n\n[discord]\npresence = true\n"
+            "rom = \"velm.nds\"\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\nsource = \"keyboard\"\n\n[discord]\npresence = true\n"
             "show_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\nkeep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("up      = Up\n"), std::string::npos);
   EXPECT_NE(game_log().find("arg[3]=velm.nds\n"), std::string::npos);

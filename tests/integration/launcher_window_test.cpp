@@ -98,7 +98,7 @@ TEST_F(Window, VisitsEveryViewAndQuits) {
   EXPECT_EQ(read_file(root / "settings.toml"),
             "[launcher]\nrom = \"game.nds\"\nskip = false\n\n[graphics]\nresolution = 3\nlinear_filtering = false\n"
             "smoothing_2d = \"xbr\"\nhd_letters = true\ntexture_smoothing = 2\n\n[display]\nfullscreen = \"off\"\n"
-            "screen_layout = \"stacked\"\nwindow_scale = 2\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\n\n"
+            "screen_layout = \"stacked\"\nwindow_scale = 2\n\n[audio]\nvolume = 100\n\n[input]\ndeadzone = 15\nsource = \"keyboard\"\n\n"
             "[discord]\npresence = true\nshow_names = true\nshow_bells = true\n\n[saves]\nbackup_on_launch = true\n"
             "keep_backups = 30\n");
   EXPECT_NE(read_file(root / "keybinds.ini").find("[pad1]"), std::string::npos);

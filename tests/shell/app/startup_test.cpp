@@ -131,6 +131,44 @@ TEST(InitialSettings, KeepsScaleFilteringVolumeAndDeadzone) {
   }
 }
 
+// The input source is remembered: a pad by its GUID and name. It starts
+// behind the keyboard (the window chooses it when it is plugged in) and stays
+// remembered until another source is chosen.
+TEST(InitialSettings, TheInputSourceAndItsPadAreRemembered) {
+  lngtest::ScratchDir dir{"initial"};
+  const std::string guid = "030000005e0400008e02000010010000";
+  struct Case {
+    std::string file;
+    int source;
+    std::string guid, name, written;
+  };
+  const Case cases[] = {
+      {"", 1, "", "", "source = \"keyboard\"\n"},
+      {"[input]\nsource = \"none\"\n", 0, "", "", "source = \"none\"\n"},
+      {"[input]\nsource = \"gamepad\"\npad_guid = \"" + guid + "\"\npad_name = \"Xbox 360 Controller\"\n", 1, guid,
+       "Xbox 360 Controller",
+       "source = \"gamepad\"\npad_guid = \"" + guid + "\"\npad_name = \"Xbox 360 Controller\"\n"},
+      // A GUID that is not SDL's 32 hex digits, a name with a control byte.
+      {"[input]\nsource = \"gamepad\"\npad_guid = \"0300\"\npad_name = \"Pad\"\n", 1, "", "",
+       "source = \"keyboard\"\n"},
+      {"[input]\nsource = \"gamepad\"\npad_guid = \"" + guid + "\"\npad_name = \"Pad\x07\"\n", 1, guid, "",
+       "source = \"gamepad\"\npad_guid = \"" + guid + "\"\n"},
+      // A pad remembered by a file whose source says keyboard is not chosen.
+      {"[input]\nsource = \"keyboard\"\npad_guid = \"" + guid + "\"\n", 1, "", "", "source = \"keyboard\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RecompLauncherCSettings r{};
+    velm::fill_initial_settings(settings_from(dir, c.file), velm::default_controls(), &r);
+    EXPECT_EQ(r.source[0], c.source);
+    EXPECT_EQ(std::string(r.guid[0]), c.guid);
+    EXPECT_EQ(std::string(r.pad_name[0]), c.name);
+    velm::SettingsFile out = settings_from(dir, "");
+    velm::store_window_choices(out, r);
+    EXPECT_NE(out.serialize().find("deadzone = 15\n" + c.written), std::string::npos) << out.serialize();
+  }
+}
+
 TEST(InitialSettings, SkipStartsOffAndControlsAreCopied) {
   lngtest::ScratchDir dir{"initial"};
   velm::SettingsFile s = settings_from(dir, "[launcher]\nskip = true\n");
@@ -198,7 +236,7 @@ TEST_F(WriteBack, EmptyFileGetsEverySection) {
   EXPECT_EQ(write("", 0, "C:\\roms\\velm.nds"),
             "[graphics]\nresolution = 4\nlinear_filtering = false\n\n[display]\nfullscreen = \"exclusive\"\n"
             "screen_layout = \"separate\"\nwindow_scale = 1\n\n[launcher]\nskip = true\n"
-            "rom = \"C:\\\\roms\\\\velm.nds\"\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\n");
+            "rom = \"C:\\\\roms\\\\velm.nds\"\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\nsource = \"none\"\n");
 }
 
 TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
@@ -209,7 +247,7 @@ TEST_F(WriteBack, QuitKeepsTheRomAndOutOfRangeResolutionIsNotWritten) {
   EXPECT_EQ(write(start, 1, "new.nds"),
             "# mine\n[launcher]\nrom = \"old.nds\"  # keep\nskip = false\n\n[graphics]\n"
             "resolution = 9\nlinear_filtering = false\n\n[display]\nfullscreen = \"off\"\nscreen_layout = \"stacked\"\n"
-            "window_scale = 1\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\n");
+            "window_scale = 1\n\n[audio]\nvolume = 0\n\n[input]\ndeadzone = 0\nsource = \"none\"\n");
 }
 
 // A crafted file name must not become new lines of the file (it once set

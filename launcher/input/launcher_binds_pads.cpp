@@ -139,7 +139,8 @@ void reclaim_remembered_pads(LauncherModel* m, const LauncherPadInfo* pads, int 
     const char* guid = m->settings.guid[p];
     if (source == 0 || guid[0] == '\0') continue;
     bool present = false;
-    for (int i = 0; i < count; ++i) present = present || (source == 2 && pads[i].id == static_cast<uint32_t>(m->pad_instance[p]));
+    for (int i = 0; i < count; ++i)
+      present = present || (source == 2 && pads[i].id == static_cast<uint32_t>(m->pad_instance[p]));
     if (present) continue;
     for (int i = 0; i < count; ++i) {
       if (!launcher_model_text_equal_nocase(pads[i].guid, guid) || guid_taken(m, pads[i].guid, p)) continue;

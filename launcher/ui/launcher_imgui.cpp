@@ -310,7 +310,8 @@ bool frame_needed(LoopState& s, bool had_events) {
   if (had_events) s.quiet_frames = 0;
   // Taken and cleared in one step, so a request made meanwhile is not lost.
   bool requested = s_redraw_requested.exchange(false);
-  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || launcher_debug_active() ||
+  const bool script = launcher_debug_wants_frame();  // every turn: an idle script's wait counts turns
+  bool busy = s.job.active || s.model->prep_busy || recomp_emoji_atlas_dirty() || script ||
               requested || s.platform->ui_scale != s.font_scale;
   if (busy) s.quiet_frames = 0;
   return s.quiet_frames++ < kSettleFrames;

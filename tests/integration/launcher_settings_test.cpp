@@ -139,15 +139,30 @@ TEST_F(SettingsWindow, AutoMapStopsOnEscapeAndResetRestoresTheDefaults) {
       << controls();
 }
 
-TEST_F(SettingsWindow, AutoMapStopsOnEscapeWhileItWaitsForThePadToBeLetGo) {
-  // No control is armed while the stick is held, so Escape reaches no capture.
-  LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
-                             "wait:2", "padaxis:leftx,30000", "wait:2", kAutoMap, "wait:2", "key:escape", "wait:2",
-                             "padaxis:leftx,0", "wait:3", "padbtn:b,1", "wait:2", "padbtn:b,0", "wait:2",
-                             "paddetach", "wait:3"}) +
-                      "quit");
-  ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_TRUE(has(controls(), "[pad1]\nup      = dpup\ndown    = dpdown\n")) << controls() << r.output;
+// Auto Map with the stick held waits for it to be let go, then arms Up; or,
+// when Escape comes first, stops (no control is armed meanwhile, so Escape
+// reaches no capture). Also in idle runs, where frames are drawn only for
+// events and redraw requests, as in a user's run.
+TEST_F(SettingsWindow, AutoMapWaitsForThePadToBeLetGoAndEscapeStopsIt) {
+  const struct {
+    bool escape;
+    const char* up;
+  } cases[] = {{false, "b"}, {true, "dpup\ndown    = dpdown"}};
+  for (const char* idle : {"", "1"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.escape ? "escape" : "release") + (idle[0] ? ", idle" : ""));
+      fs::remove(root / "keybinds.ini");
+      lngtest::ScopedEnv idle_run("LNG_SCRIPT_IDLE", idle);
+      LauncherRun r = run(steps({"view:controller", "padattach:Test Pad", "wait:3", kSourceCombo, kSourceFirstPad,
+                                 "wait:2", "padaxis:leftx,30000", "wait:2", kAutoMap, "wait:2",
+                                 c.escape ? "key:escape" : "wait:1", "wait:2", "padaxis:leftx,0", "wait:3",
+                                 "padbtn:b,1", "wait:2", "padbtn:b,0", "wait:2", "paddetach", "wait:3"}) +
+                          "quit");
+      ASSERT_EQ(r.code, 0) << r.output;
+      EXPECT_TRUE(has(controls(), std::string("[pad1]\nup      = ") + c.up + "\n"))
+          << controls() << r.output;
+    }
+  }
 }
 
 // Each leaves the controller page with something armed, then gives the input

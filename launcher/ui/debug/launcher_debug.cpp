@@ -38,6 +38,9 @@
 namespace {
 
 bool g_active = false;
+// LNG_SCRIPT_IDLE=1: between commands the window goes idle as a user's run
+// does, and a wait counts turns of the loop instead of drawn frames.
+bool g_idle = false;
 char g_script[LAUNCHER_DEBUG_SCRIPT_SIZE];  // the commands point into this copy
 const char* g_cmds[LAUNCHER_DEBUG_MAX_COMMANDS];
 int g_cmd_count = 0;
@@ -433,16 +436,28 @@ void launcher_debug_init(void) {
   g_cmd_count = 0;
   g_cmd_count = launcher_debug_split(g_script, g_cmds, LAUNCHER_DEBUG_MAX_COMMANDS);
   g_active = g_cmd_count > 0;
+  const char* idle = std::getenv("LNG_SCRIPT_IDLE");
+  g_idle = g_active && idle != nullptr && std::strcmp(idle, "1") == 0;
   if (g_active) std::fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
 }
 
 bool launcher_debug_active(void) { return g_active; }
 
+bool launcher_debug_wants_frame(void) {
+  if (!g_active) return false;
+  if (!g_idle) return true;
+  if (g_wait_frames > 0) {
+    --g_wait_frames;
+    return false;
+  }
+  return true;
+}
+
 void launcher_debug_step(LauncherPlatform* platform, LauncherModel* model) {
   if (!g_active || !model) return;
   if (model->requested_action != LAUNCHER_ACTION_NONE) return;
   if (g_wait_frames > 0) {
-    --g_wait_frames;
+    if (!g_idle) --g_wait_frames;  // idle runs count the loop's turns instead
     return;
   }
   if (launcher_debug_run_next(platform, model)) model->requested_action = LAUNCHER_ACTION_QUIT;
@@ -461,6 +476,7 @@ bool launcher_debug_step_pending(LauncherPlatform* platform) {
 
 void launcher_debug_reset(void) {
   g_active = false;
+  g_idle = false;
   std::memset(g_script, 0, sizeof g_script);
   std::memset(g_cmds, 0, sizeof g_cmds);
   g_cmd_count = 0;

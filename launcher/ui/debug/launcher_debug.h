@@ -14,6 +14,11 @@ bool launcher_capture_png(const char* path, int w, int h);
 
 void launcher_debug_init(void);
 bool launcher_debug_active(void);
+/* Whether this turn of the loop draws a frame for the script. Every turn
+ * does, unless LNG_SCRIPT_IDLE=1: then a script's wait lets the window go
+ * idle as a user's run does (frames only for events and redraw requests),
+ * and this counts the wait down, one turn each call. */
+bool launcher_debug_wants_frame(void);
 /* One ordinary script step, after rendering and before presenting. */
 void launcher_debug_step(struct LauncherPlatform* platform, struct LauncherModel* model);
 /* One step while a preparation runs; true asks the loop to close the window. */

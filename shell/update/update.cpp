@@ -85,7 +85,11 @@ void check_worker(Layout layout, std::string version) {
     if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true;
   });
   Release release;
-  if (!found || !split_release(announced, &release)) return;
+  if (!found) return;  // nothing announced: nothing refused
+  if (!split_release(announced, &release)) {
+    note_in_log(log, "no update offered: the announcement names no address");
+    return;
+  }
   std::string why;
   if (!release_is_safe(release, &why)) {
     note_in_log(log, "no update offered: " + why);

@@ -377,6 +377,7 @@ TEST_F(UpdateWorkers, AnnouncedTextsWithHiddenCharactersAreRefusedWithTheReasonI
       {"9.9 https://h/caf\xE9.zip 12", "no update offered: the address is not valid UTF-8 text"},
       {"9\x01.9 https://h/a.zip 12", "no update offered: the version holds a control character (U+0001)"},
       {"9.9\xC2\xA0 https://h/a.zip 12", "no update offered: the version holds a no-break space (U+00A0)"},
+      {"9.9", "no update offered: the announcement names no address"},
   };
   for (const Case& c : cases) {
     ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", c.latest};

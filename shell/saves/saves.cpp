@@ -30,20 +30,40 @@ const char kPreviousSaveNote[] = " Your previous save is in the backups folder."
 bool sdl_open_folder(const char* path) { return SDL_OpenURL(path); }
 FolderOpener s_open_folder = sdl_open_folder;
 
-// Anything at `path`, a dangling link included: such a name is taken.
+// Anything at `path`, a dangling link included, or a doubt: the export asks
+// before it writes there.
 bool name_taken(const fs::path& path) {
   std::error_code ec;
   fs::file_status status = fs::symlink_status(path, ec);
   return ec ? ec != std::errc::no_such_file_or_directory : fs::exists(status);
 }
 
-fs::path free_backup_path() {
+// More backups in one second than anyone makes by hand.
+constexpr int kMaxBackupsPerSecond = 1000;
+
+// The first name of this second that nothing has, a dangling link included.
+// Only something that is there makes a name taken: a folder that cannot be
+// looked into (not a folder, no search permission, a link loop) stops with
+// the system's reason instead of trying name after name.
+bool free_backup_path(fs::path* out, std::string* error) {
   std::tm local{};
   platform_local_time(now_seconds(), &local);
-  fs::path folder(kBackupsFolder);
-  fs::path candidate = folder / backup_name(local, 1);
-  for (int n = 2; name_taken(candidate); ++n) candidate = folder / backup_name(local, n);
-  return candidate;
+  const fs::path folder(kBackupsFolder);
+  for (int n = 1; n <= kMaxBackupsPerSecond; ++n) {
+    const fs::path candidate = folder / backup_name(local, n);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(candidate, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      *error = ec.message();
+      return false;
+    }
+    if (ec || !fs::exists(status)) {
+      *out = candidate;
+      return true;
+    }
+  }
+  *error = "too many backups were made this second";
+  return false;
 }
 
 // Gives `to` the last-write time of `from`; errors leave it as it is.
@@ -119,8 +139,8 @@ bool backup_current(std::string* error, bool* made) {
   if (read.ok()) {
     std::error_code ec;
     fs::create_directories(kBackupsFolder, ec);
-    fs::path target = free_backup_path();
-    if (write_whole(target, bytes, &reason)) {
+    fs::path target;
+    if (free_backup_path(&target, &reason) && write_whole(target, bytes, &reason)) {
       copy_time(kSavePath, target);
       if (made) *made = true;
       return true;

@@ -3,6 +3,7 @@
 #include "saves_support.h"
 #include "platform/platform_driver.h"
 #include "shell/saves/saves.h"
+#include "support/ordinary_user.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,40 @@ TEST_F(Saves, BackupNamesNeverCollide) {
                                                       "velm-20250620-150405.sav"}));
   EXPECT_EQ(read_file("backups/velm-20250620-150405-5.sav"), old_save);
   EXPECT_EQ(velm::file_saved_time("backups/velm-20250620-150405.sav"), 1700000000);
+}
+
+// A backups folder that cannot be looked into stops the backup with the
+// system's reason; no name counts as taken for it (that once tried name after
+// name for ever, on the interface thread).
+TEST_F(Saves, ABackupsFolderThatCannotBeSearchedStopsTheBackup) {
+  write_file("velm.sav", old_save);
+  const struct {
+    const char* what;
+    void (*make)();
+    bool as_user;
+  } cases[] = {
+      {"a file", [] { write_file("backups", "not a folder"); }, false},
+      {"a link loop", [] { fs::create_symlink("backups", "backups"); }, false},
+      {"no search permission", [] { fs::create_directory("backups"); chmod("backups", 0600); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("backups");
+    c.make();
+    alarm(60);  // a name search that never ends fails the test here
+    auto attempt = [] {
+      std::string err;
+      const bool made = saves::backup_current(&err);
+      if (made) return false;
+      return err.rfind("Couldn't copy your save into the backups folder (", 0) == 0;
+    };
+    EXPECT_TRUE(c.as_user ? lngtest::as_ordinary_user(dir.path(), attempt) : attempt());
+    alarm(0);
+    std::error_code ec;
+    fs::permissions("backups", fs::perms::owner_all, ec);
+    fs::remove_all("backups", ec);
+  }
+  EXPECT_EQ(read_file("velm.sav"), old_save);
 }
 
 TEST_F(Saves, OnlyNotFoundMeansNoSave) {

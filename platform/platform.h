@@ -45,6 +45,15 @@ bool platform_short_path(const std::string& path, std::string* out);
 bool platform_write_file_atomic(const std::string& path, const void* data, size_t size,
                                 int* error);
 
+// Writes a new file under a name that nothing has yet, whole or not at all
+// (a temporary file beside it, flushed, then given the name without
+// replacing anything). When the name is taken, a dangling link included,
+// nothing is written and `*error` says so (platform_error_exists). Never
+// writes in place.
+bool platform_write_file_new(const std::string& path, const void* data, size_t size, int* error);
+// Whether `error` means that the name is taken.
+bool platform_error_exists(int error);
+
 // Opens a file like std::fopen with `mode` ("wb", "ab", "rb", ...), except
 // that no program the launcher starts ever inherits it. Null on failure,
 // with errno set.

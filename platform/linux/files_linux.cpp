@@ -185,6 +185,39 @@ bool write_replacement(const std::string& target, const struct stat* old, const 
 
 }  // namespace
 
+bool platform_write_file_new(const std::string& path, const void* data, size_t size, int* error) {
+  std::string temp;
+  const int fd = create_temp(path, &temp);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  bool ok = write_all(fd, data, size) && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  // The name is given without replacing: renameat2 where the file system
+  // has it, else a hard link (both refuse a name that is taken).
+  if (ok && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    if (!unsupported || link(temp.c_str(), path.c_str()) != 0) {
+      ok = false;
+      saved = errno;
+    }
+  }
+  unlink(temp.c_str());  // gone after the rename; the link's second name otherwise
+  if (!ok) {
+    if (error) *error = saved;
+    return false;
+  }
+  sync_folder(path);
+  return true;
+}
+
+bool platform_error_exists(int error) { return error == EEXIST; }
+
 bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
   std::string target = resolve_link(path);
   struct stat st;

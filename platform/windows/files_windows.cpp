@@ -98,6 +98,45 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
   return true;
 }
 
+bool platform_write_file_new(const std::string& path, const void* data, size_t size, int* error) {
+  const std::wstring target = windows_widen(path);
+  if (target.empty()) {
+    if (error) *error = ERROR_INVALID_NAME;
+    return false;
+  }
+  // A name that is there (a folder too, which a move would report otherwise)
+  // is taken; the move below still refuses one that appears meanwhile.
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (error) *error = ERROR_ALREADY_EXISTS;
+    return false;
+  }
+  const std::wstring temp = temp_name(target);
+  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (error) *error = int(GetLastError());
+    return false;
+  }
+  bool ok = write_all(file, data, size) && FlushFileBuffers(file);
+  DWORD saved = GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    saved = GetLastError();
+  }
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+  if (ok && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    saved = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    if (error) *error = int(saved);
+    return false;
+  }
+  return true;
+}
+
+bool platform_error_exists(int error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
+
 // Windows runs a file by its name (".exe"): there is no mark to set, only
 // the file to find.
 bool platform_make_executable(const std::string& path, int* error) {

@@ -41,25 +41,25 @@ bool name_taken(const fs::path& path) {
 // More backups in one second than anyone makes by hand.
 constexpr int kMaxBackupsPerSecond = 1000;
 
-// The first name of this second that nothing has, a dangling link included.
-// Only something that is there makes a name taken: a folder that cannot be
-// looked into (not a folder, no search permission, a link loop) stops with
-// the system's reason instead of trying name after name.
-bool free_backup_path(fs::path* out, std::string* error) {
+// Writes `bytes` under the first name of this second that nothing has (a
+// dangling link included), made exclusively, so two writers never take one
+// name. Only a name that is taken moves on to the next: a folder that cannot
+// be looked into (not a folder, no search permission, a link loop) stops
+// with the system's reason instead of trying name after name.
+bool write_new_backup(const std::vector<uint8_t>& bytes, fs::path* made, std::string* error) {
   std::tm local{};
   platform_local_time(now_seconds(), &local);
   const fs::path folder(kBackupsFolder);
   for (int n = 1; n <= kMaxBackupsPerSecond; ++n) {
     const fs::path candidate = folder / backup_name(local, n);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(candidate, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      *error = ec.message();
-      return false;
-    }
-    if (ec || !fs::exists(status)) {
-      *out = candidate;
+    int err = 0;
+    if (platform_write_file_new(utf8(candidate), bytes.data(), bytes.size(), &err)) {
+      *made = candidate;
       return true;
+    }
+    if (!platform_error_exists(err)) {
+      *error = platform_error_text(err);
+      return false;
     }
   }
   *error = "too many backups were made this second";
@@ -140,7 +140,7 @@ bool backup_current(std::string* error, bool* made) {
     std::error_code ec;
     fs::create_directories(kBackupsFolder, ec);
     fs::path target;
-    if (free_backup_path(&target, &reason) && write_whole(target, bytes, &reason)) {
+    if (write_new_backup(bytes, &target, &reason)) {
       copy_time(kSavePath, target);
       if (made) *made = true;
       return true;

@@ -54,6 +54,31 @@ TEST(AnySystemFiles, NextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(entries(dir.path()), 2u);
 }
 
+// A new file takes a free name whole, and never one that is taken: the file
+// there (or a folder) stays as it was, and the error says "taken" only then.
+TEST(AnySystemFiles, NewFilesNeverTakeANameThatIsThere) {
+  lngtest::ScratchDir dir{"new-file"};
+  lngtest::write_file(dir / "kept.sav", "the user's");
+  fs::create_directories(dir / "folder.sav");
+  const struct {
+    const char* name;
+    bool written, taken;
+  } cases[] = {{"free.sav", true, false}, {"kept.sav", false, true}, {"folder.sav", false, true},
+               {"no-folder/f.sav", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = "new bytes";
+    int error = 0;
+    EXPECT_EQ(platform_write_file_new(lngtest::utf8(dir / c.name), bytes.data(), bytes.size(), &error), c.written);
+    if (!c.written) {
+      EXPECT_EQ(platform_error_exists(error), c.taken) << error;
+    }
+  }
+  EXPECT_EQ(lngtest::read_file(dir / "free.sav"), "new bytes");
+  EXPECT_EQ(lngtest::read_file(dir / "kept.sav"), "the user's");
+  EXPECT_EQ(entries(dir.path()), 3u);  // no temporary left behind
+}
+
 TEST(AnySystemFiles, NonAsciiNamesAreTheNamesWrittenAndRead) {
   lngtest::ScratchDir dir{"atomic"};
   const std::string name = "caf\xc3\xa9 \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.toml";

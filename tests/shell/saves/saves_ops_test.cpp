@@ -76,11 +76,13 @@ TEST_F(Saves, BackupNamesNeverCollide) {
     EXPECT_TRUE(made);
   }
   fs::create_directory("backups/velm-20250620-150405-4.sav");  // taken by something else
+  fs::create_symlink("gone.sav", "backups/velm-20250620-150405-5.sav");  // a dangling link is there too
   ASSERT_TRUE(saves::backup_current(&err));
   EXPECT_EQ(backup_names(), (std::vector<std::string>{"velm-20250620-150405-2.sav", "velm-20250620-150405-3.sav",
                                                       "velm-20250620-150405-4.sav", "velm-20250620-150405-5.sav",
-                                                      "velm-20250620-150405.sav"}));
-  EXPECT_EQ(read_file("backups/velm-20250620-150405-5.sav"), old_save);
+                                                      "velm-20250620-150405-6.sav", "velm-20250620-150405.sav"}));
+  EXPECT_EQ(read_file("backups/velm-20250620-150405-6.sav"), old_save);
+  EXPECT_FALSE(fs::exists("gone.sav"));  // never written through the link
   EXPECT_EQ(velm::file_saved_time("backups/velm-20250620-150405.sav"), 1700000000);
 }
 

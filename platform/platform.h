@@ -53,6 +53,11 @@ bool platform_write_file_atomic(const std::string& path, const void* data, size_
 bool platform_write_file_new(const std::string& path, const void* data, size_t size, int* error);
 // Whether `error` means that the name is taken.
 bool platform_error_exists(int error);
+// Removes from `folder` the temporary files that interrupted writes of any
+// of its files left (a writer still at work keeps its own). For folders whose
+// files take a new name each time, where no later write of the same name
+// would find them.
+void platform_remove_stale_temps(const std::string& folder);
 
 // Opens a file like std::fopen with `mode` ("wb", "ab", "rb", ...), except
 // that no program the launcher starts ever inherits it. Null on failure,

@@ -68,13 +68,16 @@ bool user_made_read_only(const std::string& path, const struct stat& st) {
   return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// Removes temporaries of `name` in `folder` that no writer holds any more.
+// Removes temporaries of `name` (of every file when `name` is empty) in
+// `folder` that no writer holds any more.
 void remove_stale_temps(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   const std::string prefix = name + kTempMark;
   while (dirent* entry = readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const bool ours = name.empty() ? std::strstr(entry->d_name, kTempMark) != nullptr
+                                   : std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0;
+    if (!ours) continue;
     std::string path = folder + "/" + entry->d_name;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
@@ -217,6 +220,8 @@ bool platform_write_file_new(const std::string& path, const void* data, size_t s
 }
 
 bool platform_error_exists(int error) { return error == EEXIST; }
+
+void platform_remove_stale_temps(const std::string& folder) { remove_stale_temps(folder, ""); }
 
 bool linux_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
   std::string target = resolve_link(path);

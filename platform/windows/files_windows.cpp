@@ -137,6 +137,21 @@ bool platform_write_file_new(const std::string& path, const void* data, size_t s
 
 bool platform_error_exists(int error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
+void platform_remove_stale_temps(const std::string& folder) {
+  const std::wstring wide = windows_widen(folder);
+  if (wide.empty()) return;
+  const std::wstring prefix = wide + L"\\";
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((prefix + L"*" + kTempMark + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    // A writer at work holds its temporary without sharing: the system keeps it.
+    const bool ours = std::wstring(found.cFileName).find(kTempMark) != std::wstring::npos;
+    if (ours && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((prefix + found.cFileName).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 // Windows runs a file by its name (".exe"): there is no mark to set, only
 // the file to find.
 bool platform_make_executable(const std::string& path, int* error) {

@@ -139,6 +139,7 @@ bool backup_current(std::string* error, bool* made) {
   if (read.ok()) {
     std::error_code ec;
     fs::create_directories(kBackupsFolder, ec);
+    platform_remove_stale_temps(kBackupsFolder);  // a killed backup's; its name is never written again
     fs::path target;
     if (write_new_backup(bytes, &target, &reason)) {
       copy_time(kSavePath, target);

@@ -79,6 +79,20 @@ TEST(AnySystemFiles, NewFilesNeverTakeANameThatIsThere) {
   EXPECT_EQ(entries(dir.path()), 3u);  // no temporary left behind
 }
 
+// In a folder whose files take new names, every file's leftover temporary
+// goes, and nothing else.
+TEST(AnySystemFiles, AFoldersStaleTemporariesAreSwept) {
+  lngtest::ScratchDir dir{"sweep"};
+  lngtest::write_file(dir / "velm-1.sav.lng-tmp-4242-0", "torn");
+  lngtest::write_file(dir / "velm-2.sav.lng-tmp-abcdef", "torn too");
+  lngtest::write_file(dir / "velm-2.sav", "a backup");
+  lngtest::write_file(dir / "notes.txt", "the user's");
+  platform_remove_stale_temps(lngtest::utf8(dir.path()));
+  EXPECT_EQ(entries(dir.path()), 2u);
+  EXPECT_EQ(lngtest::read_file(dir / "velm-2.sav"), "a backup");
+  EXPECT_EQ(lngtest::read_file(dir / "notes.txt"), "the user's");
+}
+
 TEST(AnySystemFiles, NonAsciiNamesAreTheNamesWrittenAndRead) {
   lngtest::ScratchDir dir{"atomic"};
   const std::string name = "caf\xc3\xa9 \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.toml";

@@ -76,6 +76,7 @@ TEST_F(Saves, BackupNamesNeverCollide) {
     EXPECT_TRUE(made);
   }
   fs::create_directory("backups/velm-20250620-150405-4.sav");  // taken by something else
+  write_file("backups/velm-20250101-000000.sav.lng-tmp-4242-0", "a killed backup's");
   fs::create_symlink("gone.sav", "backups/velm-20250620-150405-5.sav");  // a dangling link is there too
   ASSERT_TRUE(saves::backup_current(&err));
   EXPECT_EQ(backup_names(), (std::vector<std::string>{"velm-20250620-150405-2.sav", "velm-20250620-150405-3.sav",
@@ -83,6 +84,7 @@ TEST_F(Saves, BackupNamesNeverCollide) {
                                                       "velm-20250620-150405-6.sav", "velm-20250620-150405.sav"}));
   EXPECT_EQ(read_file("backups/velm-20250620-150405-6.sav"), old_save);
   EXPECT_FALSE(fs::exists("gone.sav"));  // never written through the link
+  EXPECT_FALSE(fs::exists("backups/velm-20250101-000000.sav.lng-tmp-4242-0"));  // swept by the next backup
   EXPECT_EQ(velm::file_saved_time("backups/velm-20250620-150405.sav"), 1700000000);
 }
 

@@ -47,6 +47,28 @@ bool write_all(HANDLE file, const void* data, size_t size) {
   return true;
 }
 
+// Writes `data` whole into a new temporary file beside `target` and flushes
+// it to disk; on failure nothing is left behind and `*error` says why.
+bool write_temp(const std::wstring& target, const void* data, size_t size, std::wstring* temp, DWORD* error) {
+  *temp = temp_name(target);
+  HANDLE file = CreateFileW(temp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  bool ok = write_all(file, data, size) && FlushFileBuffers(file);
+  DWORD saved = GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    saved = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(temp->c_str());
+    *error = saved;
+  }
+  return ok;
+}
+
 // ReplaceFileW keeps the old file's attributes and security; a target that
 // does not exist yet, or a volume that cannot replace, takes a plain move.
 bool put_in_place(const std::wstring& temp, const std::wstring& target) {
@@ -73,24 +95,14 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
     return false;
   }
   remove_stale_temps(target);
-  std::wstring temp = temp_name(target);
-  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    if (error) *error = int(GetLastError());
+  std::wstring temp;
+  DWORD saved = 0;
+  if (!write_temp(target, data, size, &temp, &saved)) {
+    if (error) *error = int(saved);
     return false;
   }
-  bool ok = write_all(file, data, size) && FlushFileBuffers(file);
-  DWORD saved = GetLastError();
-  if (!CloseHandle(file) && ok) {
-    ok = false;
+  if (!put_in_place(temp, target)) {
     saved = GetLastError();
-  }
-  if (ok && !put_in_place(temp, target)) {
-    ok = false;
-    saved = GetLastError();
-  }
-  if (!ok) {
     DeleteFileW(temp.c_str());
     if (error) *error = int(saved);
     return false;
@@ -110,24 +122,15 @@ bool platform_write_file_new(const std::string& path, const void* data, size_t s
     if (error) *error = ERROR_ALREADY_EXISTS;
     return false;
   }
-  const std::wstring temp = temp_name(target);
-  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    if (error) *error = int(GetLastError());
+  std::wstring temp;
+  DWORD saved = 0;
+  if (!write_temp(target, data, size, &temp, &saved)) {
+    if (error) *error = int(saved);
     return false;
   }
-  bool ok = write_all(file, data, size) && FlushFileBuffers(file);
-  DWORD saved = GetLastError();
-  if (!CloseHandle(file) && ok) {
-    ok = false;
-    saved = GetLastError();
-  }
   // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
-  if (ok && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
     saved = GetLastError();
-  }
-  if (!ok) {
     DeleteFileW(temp.c_str());
     if (error) *error = int(saved);
     return false;

@@ -79,7 +79,7 @@ int save_gamepad(LauncherModel* m, const PadOps& ops, int player, const char* na
   char guid[40];
   if (!uses(m, ops) || player_guid(m, player, guid, sizeof guid) == nullptr) return 0;
   const int ok = rename ? ops.rename(guid, name) : ops.save_profile(guid, name);
-  if (ok) ops.name(guid, m->pad_name[player - 1], sizeof m->pad_name[player - 1]);
+  if (ok) ops.name(guid, m->settings.pad_name[player - 1], sizeof m->settings.pad_name[player - 1]);
   return ok;
 }
 
@@ -97,7 +97,7 @@ int apply_profile(LauncherModel* m, const PadOps& ops, int player, int index) {
   if (!ops.known_at(index, guid, sizeof guid, name, sizeof name)) return 0;
   const int p = player - 1;
   launcher_copy_text(m->settings.guid[p], sizeof m->settings.guid[p], guid);
-  launcher_copy_text(m->pad_name[p], sizeof m->pad_name[p], name);
+  launcher_copy_text(m->settings.pad_name[p], sizeof m->settings.pad_name[p], name);
   m->settings.source[p] = 2;
   m->settings.deadzone[p] = ops.deadzone(guid);
   launcher_binds_refresh(m);
@@ -109,7 +109,7 @@ void hydrate_names(LauncherModel* m, const PadOps& ops) {
   for (int p = 1; p <= RECOMP_LAUNCHER_MAX_PLAYERS; ++p) {
     char guid[40];
     if (player_guid(m, p, guid, sizeof guid) != nullptr && ops.name_is_custom(guid))
-      ops.name(guid, m->pad_name[p - 1], sizeof m->pad_name[p - 1]);
+      ops.name(guid, m->settings.pad_name[p - 1], sizeof m->settings.pad_name[p - 1]);
   }
 }
 
@@ -126,8 +126,8 @@ void give_pad(LauncherModel* m, int p, const LauncherPadInfo& pad) {
   m->pad_instance[p] = static_cast<int32_t>(pad.id);
   m->settings.pad_id[p] = static_cast<int32_t>(pad.id + 1u);
   launcher_copy_text(m->settings.guid[p], sizeof m->settings.guid[p], pad.guid);
-  if (kPsx.name_is_custom(pad.guid)) kPsx.name(pad.guid, m->pad_name[p], sizeof m->pad_name[p]);
-  else launcher_copy_text(m->pad_name[p], sizeof m->pad_name[p], pad.name);
+  if (kPsx.name_is_custom(pad.guid)) kPsx.name(pad.guid, m->settings.pad_name[p], sizeof m->settings.pad_name[p]);
+  else launcher_copy_text(m->settings.pad_name[p], sizeof m->settings.pad_name[p], pad.name);
 }
 
 // A player whose pad is remembered (from an earlier run, with the keyboard
@@ -209,7 +209,7 @@ void launcher_binds_prepare_psx_launch(LauncherModel* m) {
   for (int p = 1; p <= m->player_count && p <= RECOMP_LAUNCHER_MAX_PLAYERS; ++p) {
     char guid[40];
     if (m->settings.source[p - 1] == 2 && player_guid(m, p, guid, sizeof guid) != nullptr)
-      kPsx.remember(guid, m->pad_name[p - 1], m->settings.deadzone[p - 1]);
+      kPsx.remember(guid, m->settings.pad_name[p - 1], m->settings.deadzone[p - 1]);
   }
 }
 

@@ -159,7 +159,6 @@ typedef struct LauncherModel {
   char camera_text[12][32]; /* NES camera keys, when the store has them */
 
   /* Player pads (model-only). */
-  char pad_name[RECOMP_LAUNCHER_MAX_PLAYERS][64];
   int32_t pad_instance[RECOMP_LAUNCHER_MAX_PLAYERS];
   int32_t shortcut_key_defaults[RECOMP_LAUNCHER_MAX_SHORTCUTS];
   int32_t shortcut_pad_defaults[RECOMP_LAUNCHER_MAX_SHORTCUTS];

@@ -32,9 +32,8 @@ bool profile_has_pad_modes(const LauncherModel* m) {
 void clear_pad_identity(LauncherModel* m, int player) {
   m->settings.pad_id[player] = 0;
   m->pad_instance[player] = 0;
-  m->pad_name[player][0] = '\0';
-  m->settings.guid[player][0] = '\0';
   m->settings.pad_name[player][0] = '\0';
+  m->settings.guid[player][0] = '\0';
 }
 
 void arm_button_capture(LauncherModel* m, int index, int slot) {
@@ -198,8 +197,7 @@ void launcher_model_set_source(LauncherModel* model, int player, int source, int
     model->pad_instance[p] = instance;
     // Wrapping add: SDL's instance ids are unsigned underneath.
     s.pad_id[p] = static_cast<int32_t>(static_cast<uint32_t>(instance) + 1u);
-    launcher_copy_text(model->pad_name[p], sizeof model->pad_name[p], name != nullptr ? name : "Gamepad");
-    launcher_copy_text(s.pad_name[p], sizeof s.pad_name[p], model->pad_name[p]);
+    launcher_copy_text(s.pad_name[p], sizeof s.pad_name[p], name != nullptr ? name : "Gamepad");
     launcher_copy_text(s.guid[p], sizeof s.guid[p], guid);
   } else {
     clear_pad_identity(model, p);
@@ -218,7 +216,7 @@ const char* launcher_model_player_src_label(const LauncherModel* model, int play
   if (source >= 2) {
     // Texts from the host's record may fill their array; read them bounded.
     static char s_label[64];
-    const char* name = model->pad_name[p];
+    const char* name = model->settings.pad_name[p];
     if (name[0] != '\0' && std::strcmp(name, "Gamepad") != 0) {
       launcher_copy_text(s_label, sizeof s_label, name);
       return s_label;

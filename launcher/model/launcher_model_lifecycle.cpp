@@ -339,12 +339,8 @@ void launcher_model_init(LauncherModel* model, const RecompLauncherCSettings* se
 
   validate_rewind(model->settings);
   validate_assist_speed(model);
-  // The host's texts may fill their arrays: the pad names are read bounded.
-  for (int p = 0; p < RECOMP_LAUNCHER_MAX_PLAYERS; ++p) {
-    char* name = model->settings.pad_name[p];
-    name[sizeof model->settings.pad_name[p] - 1] = '\0';
-    launcher_copy_text(model->pad_name[p], sizeof model->pad_name[p], name);
-  }
+  // The host's pad names may fill their arrays: each ends inside it.
+  for (auto& name : model->settings.pad_name) name[sizeof name - 1] = '\0';
 
   model->profile = launcher_profile_choose(config);
   if (model->player_count > model->profile->max_players) model->player_count = model->profile->max_players;

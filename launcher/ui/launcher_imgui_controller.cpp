@@ -151,7 +151,7 @@ void draw_source_selectables(LauncherModel* m, int player) {
     text_selectable("##assigned", text.c_str(), true);
   } else if (source != 2 && m->settings.guid[p][0] != '\0') {
     // Remembered from an earlier run: chosen again when it is plugged in.
-    const char* name = m->pad_name[p][0] != '\0' ? m->pad_name[p] : tr("Controller");
+    const char* name = m->settings.pad_name[p][0] != '\0' ? m->settings.pad_name[p] : tr("Controller");
     const std::string text = std::string(name) + " " + tr("(disconnected)");
     text_selectable("##remembered", text.c_str(), false, false);
   }
@@ -330,7 +330,7 @@ namespace {
 // Wide enough for every row the source combo lists.
 float source_combo_width(const LauncherModel* m, int p) {
   const std::string assigned = std::string(launcher_model_player_src_label(m, p)) + " " + tr("(disconnected)");
-  const std::string remembered = std::string(m->pad_name[p]) + " " + tr("(disconnected)");
+  const std::string remembered = std::string(m->settings.pad_name[p]) + " " + tr("(disconnected)");
   std::vector<const char*> labels = {tr("Keyboard + Mouse"), tr("(no gamepad connected)"), assigned.c_str(),
                                      remembered.c_str()};
   for (int i = 0; i < g_pad_count; ++i) labels.push_back(g_pads[i].name);
@@ -406,8 +406,6 @@ struct GridTexts {
     return nullptr;
   }
 };
-
-GridTexts grid_texts(const LauncherModel* m, int p, int count, bool two_slots, bool pad);
 
 // One binding button; returns true when pressed. A binding that another
 // control shares is drawn in the warning colour and names it on hover.

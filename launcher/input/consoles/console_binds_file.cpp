@@ -86,8 +86,7 @@ bool read(State& state, const std::string& path, const Visit& visit) {
   return true;
 }
 
-void write(State& state, const std::vector<Line>& lines, const char* separator, const char* tag) {
-  (void)tag;  // the failure is noted under the file's own name
+void write(State& state, const std::vector<Line>& lines, const char* separator) {
   if (!state.readable) {
     launcher_note_write_failure(state.path, kLauncherUnreadableNotWritten);
     return;

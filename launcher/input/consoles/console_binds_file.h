@@ -45,7 +45,7 @@ bool read(State& state, const std::string& path, const Visit& visit);
 
 // Writes every line into the file in one atomic replace; a new file starts
 // with the table's header. Refused for an unreadable file.
-void write(State& state, const std::vector<Line>& lines, const char* separator, const char* tag);
+void write(State& state, const std::vector<Line>& lines, const char* separator);
 
 // SDL's scancode for a key name, with the runtimes' short aliases; 0 for
 // "None", an empty or an unknown name.

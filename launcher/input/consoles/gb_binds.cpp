@@ -13,7 +13,6 @@ namespace {
 namespace cb = console_binds;
 
 cb::State s_state;
-constexpr const char* kTag = "gb_binds";
 
 // "keyboard.<button>.<slot>": the button may itself hold dots.
 void visit(const std::string& section, const std::string& key, const std::string& value) {
@@ -37,7 +36,7 @@ void save() {
                        code ? "key:" + std::to_string(code) : "none"});
     }
   }
-  cb::write(s_state, lines, "=", kTag);
+  cb::write(s_state, lines, "=");
 }
 
 bool ok(int input, int slot) { return s_state.valid(0, input) && (slot == 0 || slot == 1); }

@@ -14,7 +14,6 @@ namespace {
 namespace cb = console_binds;
 
 cb::State s_state;
-constexpr const char* kTag = "genesis_binds";
 
 int player_of(const std::string& section) {
   std::string l = cb::lower(section);
@@ -65,7 +64,7 @@ void save() {
       lines.push_back({section, "pad." + std::string(s_state.input_name(i)), pad_text(s_state.pads[p][i])});
     }
   }
-  cb::write(s_state, lines, " = ", kTag);
+  cb::write(s_state, lines, " = ");
 }
 
 void try_save() {

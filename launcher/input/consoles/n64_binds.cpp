@@ -14,7 +14,6 @@ namespace {
 namespace cb = console_binds;
 
 cb::State s_state;
-constexpr const char* kTag = "n64_binds";
 
 struct Field {
   const char* prefix;
@@ -79,7 +78,7 @@ void save() {
       lines.push_back({"", "pad" + tail, pad_text(s_state.pads[p][i])});
     }
   }
-  cb::write(s_state, lines, "=", kTag);
+  cb::write(s_state, lines, "=");
 }
 
 void try_save() {

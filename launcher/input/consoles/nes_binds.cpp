@@ -14,7 +14,6 @@ namespace {
 
 namespace cb = console_binds;
 
-constexpr const char* kTag = "nes_binds";
 constexpr int kPlayers = 4;
 const char* const kCameraKeys[VK_NES_CAMERA_COUNT] = {"look_up", "look_down", "look_left", "look_right", "roll",
                                                       "zoom",    "sprite_size", "reset",   "toggle"};
@@ -98,7 +97,7 @@ void save() {
   lines.push_back({"zapper", "mouse", s_nes.zapper_mouse ? "true" : "false"});
   lines.push_back({"zapper", "crosshair", s_nes.zapper_crosshair ? "true" : "false"});
   for (int c = 0; c < VK_NES_CAMERA_COUNT; ++c) lines.push_back({"camera", kCameraKeys[c], cb::key_name(s_nes.camera[c])});
-  cb::write(st, lines, " = ", kTag);
+  cb::write(st, lines, " = ");
 }
 
 void try_save() {

@@ -13,7 +13,6 @@ namespace {
 namespace cb = console_binds;
 
 cb::State s_state;
-constexpr const char* kTag = "psx_binds";
 
 int player_of(const std::string& section) {
   std::string l = cb::lower(section);
@@ -46,7 +45,7 @@ void save() {
       lines.push_back({"player" + std::to_string(p + 1), key, slots_text(p, i)});
     }
   }
-  cb::write(s_state, lines, " = ", kTag);
+  cb::write(s_state, lines, " = ");
 }
 
 bool ok(int player, int input, int slot) { return s_state.valid(player - 1, input) && (slot == 0 || slot == 1); }

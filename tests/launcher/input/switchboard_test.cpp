@@ -110,7 +110,7 @@ TEST_F(Switchboard, PlayStationGamepadNamesProfilesAndPadsByGuid) {
   EXPECT_EQ(launcher_binds_psx_name_is_custom(m.get(), 1), 1);
   const std::string text = read(cwd / "controls" / "input.ini");
   EXPECT_NE(text.find("guid-one = Desk pad [x]\n"), std::string::npos) << text;
-  EXPECT_STREQ(m->pad_name[0], "Desk pad [x]");
+  EXPECT_STREQ(m->settings.pad_name[0], "Desk pad [x]");
 
   // Player 2 takes the saved profile of player 1's controller.
   ASSERT_EQ(launcher_binds_psx_known_count(m.get()), 1);

@@ -331,7 +331,7 @@ TEST_F(CaptureTest, SetSourceStoresOrClearsThePadIdentity) {
     EXPECT_EQ(m->settings.source[p], c.want_source);
     EXPECT_EQ(m->settings.pad_id[p], c.want_pad_id);
     EXPECT_EQ(m->pad_instance[p], c.want_pad_id == 0 ? 0 : c.instance);
-    EXPECT_EQ(std::string(m->pad_name[p]), c.want_name);
+    EXPECT_EQ(std::string(m->settings.pad_name[p]), c.want_name);
     EXPECT_EQ(std::string(m->settings.guid[p]), c.want_guid);
     EXPECT_EQ(std::string(launcher_model_player_src_label(m.get(), p)), c.want_label);
   }

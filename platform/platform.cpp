@@ -40,7 +40,10 @@ bool platform_file_identity(std::FILE* file, PlatformFileId* out) {
   return file && out && s_driver->file_identity(file, out);
 }
 
-std::string platform_error_text(int error) { return s_driver->error_text(error); }
+std::string platform_error_text(int error) {
+  if (error == kPlatformErrorFolderClosed) return "its folder takes no new files";
+  return s_driver->error_text(error);
+}
 std::string platform_env_get(const char* name) { return s_driver->env_get(name); }
 bool platform_env_set(const char* name, const char* value) {
   return s_driver->env_set(name, value);

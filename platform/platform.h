@@ -34,8 +34,8 @@ bool platform_short_path(const std::string& path, std::string* out);
 //     regular file (a folder gives EISDIR, a FIFO or device EINVAL), and a
 //     file the user made read-only (EACCES), even where its folder would let
 //     it be replaced.
-//   - A writable file in a folder that takes no new files is rewritten in
-//     place and flushed: not atomic, but saved.
+//   - Never written in place: in a folder that takes no new files the write
+//     is refused (kPlatformErrorFolderClosed), the old file untouched.
 //   - The replacement keeps the old file's permissions; a new file gets the
 //     system's default permissions for new files (the umask is not read).
 //   - Temporary files that an earlier, interrupted save of the same file left
@@ -44,6 +44,11 @@ bool platform_short_path(const std::string& path, std::string* out);
 // system error number.
 bool platform_write_file_atomic(const std::string& path, const void* data, size_t size,
                                 int* error);
+
+// Like platform_write_file_atomic, for files the launcher makes and owns
+// (its cache): whatever is at `path` that is not a folder, a symbolic link
+// included, is replaced by the new file and never written through.
+bool platform_write_own_file(const std::string& path, const void* data, size_t size, int* error);
 
 // Writes a new file under a name that nothing has yet, whole or not at all
 // (a temporary file beside it, flushed, then given the name without
@@ -137,6 +142,10 @@ struct PlatformFileId {
 bool platform_file_identity(std::FILE* file, PlatformFileId* out);
 
 // ---- Errors ----------------------------------------------------------------
+
+// The write needed a new file beside the target and its folder takes none
+// (no write permission there). No system uses this number for an error.
+constexpr int kPlatformErrorFolderClosed = -1001;
 
 // The text the system gives for an error number from this layer.
 std::string platform_error_text(int error);

@@ -68,5 +68,6 @@ void launcher_rom_digests_remember(const char* path, const PlatformFileId& id, c
                               id.volume, id.index, id.size, id.mtime_ns, static_cast<unsigned>(digests.crc32), sha256,
                               digests.sha1_hex, path);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof line) return;
-  platform_write_file_atomic(kLauncherRomDigestFile, line, static_cast<size_t>(n), nullptr);
+  // Our own cache: a link placed at its name is replaced, never written through.
+  platform_write_own_file(kLauncherRomDigestFile, line, static_cast<size_t>(n), nullptr);
 }

@@ -125,38 +125,14 @@ void sync_folder(const std::string& target) {
   }
 }
 
-// The folder refuses new files but the file itself may be written: replace
-// its bytes where they are. Not atomic, but the only way to save at all.
-bool write_in_place(const std::string& target, const void* data, size_t size, int* error) {
-  int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    ok = false;
-    errno = EINVAL;
-  }
-  ok = ok && write_all(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok && error) *error = saved;
-  return ok;
-}
-
 bool write_replacement(const std::string& target, const struct stat* old, const void* data, size_t size,
                        int* error) {
   std::string temp;
   int fd = create_temp(target, &temp);
   if (fd < 0) {
-    int saved = errno;
-    if (old && (saved == EACCES || saved == EPERM)) return write_in_place(target, data, size, error);
-    if (error) *error = saved;
+    // Never written in place instead: a full disk would leave a torn file.
+    const int saved = errno;
+    if (error) *error = saved == EACCES || saved == EPERM ? kPlatformErrorFolderClosed : saved;
     return false;
   }
   bool ok = true;
@@ -217,6 +193,23 @@ bool platform_write_file_new(const std::string& path, const void* data, size_t s
   }
   sync_folder(path);
   return true;
+}
+
+bool platform_write_own_file(const std::string& path, const void* data, size_t size, int* error) {
+  struct stat st;
+  const bool there = lstat(path.c_str(), &st) == 0;
+  if (!there && errno != ENOENT) {
+    if (error) *error = errno;
+    return false;
+  }
+  if (there && S_ISDIR(st.st_mode)) {
+    if (error) *error = EISDIR;
+    return false;
+  }
+  // Whatever else was put at the name (a link, a FIFO) is replaced by the
+  // rename, never written through.
+  remove_stale_temps(folder_of(path), name_of(path));
+  return write_replacement(path, there && S_ISREG(st.st_mode) ? &st : nullptr, data, size, error);
 }
 
 bool platform_error_exists(int error) { return error == EEXIST; }

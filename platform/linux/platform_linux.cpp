@@ -33,23 +33,12 @@ std::string error_text(int error) {
   return text ? text : "unknown error";
 }
 
-std::string env_get(const char* name) {
-  const char* value = name ? std::getenv(name) : nullptr;
-  return value ? value : "";
-}
-
-bool env_set(const char* name, const char* value) {
-  if (!name || !*name) return false;
-  if (!value || !*value) return unsetenv(name) == 0;
-  return setenv(name, value, 1) == 0;
-}
-
 // Asks the X server for the keyboard state. libX11 is loaded on demand so the
 // launcher still starts where there is none (Wayland only, or no display);
 // Wayland does not reveal keys to a client without focus, so Shift counts as
 // not held there.
 bool shift_held() {
-  if (env_get("DISPLAY").empty()) return false;
+  if (linux_env_get("DISPLAY").empty()) return false;
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!x11) return false;
   using OpenDisplay = void* (*)(const char*);
@@ -79,16 +68,11 @@ bool shift_held() {
 int64_t self_id() { return getpid(); }
 
 bool show_message_box(const std::string& title, const std::string& text) {
-  if (env_get("DISPLAY").empty() && env_get("WAYLAND_DISPLAY").empty()) return false;
+  if (linux_env_get("DISPLAY").empty() && linux_env_get("WAYLAND_DISPLAY").empty()) return false;
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
 }
 
 }  // namespace
-
-bool platform_env_put(const char* name, const char* value) {
-  if (!name || !*name) return false;
-  return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
-}
 
 const PlatformDriver g_platform_native = {
     .exe_path = exe_path,
@@ -98,8 +82,8 @@ const PlatformDriver g_platform_native = {
     .open_regular_file = linux_open_regular_file,
     .file_identity = linux_file_identity,
     .error_text = error_text,
-    .env_get = env_get,
-    .env_set = env_set,
+    .env_get = linux_env_get,
+    .env_set = linux_env_set,
     .shift_held = shift_held,
     .show_message_box = show_message_box,
     .process_start = linux_process_start,

@@ -28,8 +28,6 @@
 #include <mutex>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -154,7 +152,7 @@ int place_fds(const int* wanted, int count) {
   if (!err && !spawn.cwd.empty() && chdir(spawn.cwd.c_str()) != 0) err = errno;
   if (!err) {
     if (spawn.job) execve("/proc/self/exe", argv, envp);
-    else execv(argv[0], argv);
+    else execve(argv[0], argv, envp);
     err = errno;
   }
   ssize_t ignored = write(report_fd, &err, sizeof err);
@@ -217,22 +215,22 @@ pid_t await_start(int control, int* error) {
 }
 
 // The keeper's argument vector (its name, then the program's) and the
-// environment that tells it which descriptor is its socket.
+// child's environment: a copy of the launcher's taken under the environment's
+// lock, with, for a keeper, the variable that tells it which descriptor is
+// its socket.
 struct KeeperCall {
   std::vector<char*> argv, envp;
-  std::string variable;
+  std::vector<std::string> environment;
 
-  explicit KeeperCall(const PlatformSpawn& spawn) {
+  explicit KeeperCall(const PlatformSpawn& spawn) : environment(linux_env_snapshot()) {
     static char kName[] = "lng-job-keeper";
     argv.push_back(kName);
     for (const std::string& arg : spawn.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    std::string prefix = std::string(linux_job_keeper_variable()) + "=";
-    variable = prefix + std::to_string(kKeeperControlFd);
-    for (char** e = environ; e && *e; ++e) {
-      if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) envp.push_back(*e);
-    }
-    envp.push_back(variable.data());
+    const std::string prefix = std::string(linux_job_keeper_variable()) + "=";
+    std::erase_if(environment, [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; });
+    if (spawn.job) environment.push_back(prefix + std::to_string(kKeeperControlFd));
+    for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
   }
 };

@@ -23,10 +23,7 @@ bool ascii(const std::string& text) {
   return true;
 }
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+std::string env(const char* name) { return linux_env_get(name); }
 
 // Folders only the user can change: an attacker who could swap the link
 // could send the launcher's writes anywhere.

@@ -6,10 +6,7 @@
 
 namespace {
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+std::string env(const char* name) { return linux_env_get(name); }
 
 }  // namespace
 

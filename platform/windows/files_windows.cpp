@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,28 +70,53 @@ bool write_temp(const std::wstring& target, const void* data, size_t size, std::
   return ok;
 }
 
-// ReplaceFileW keeps the old file's attributes and security; a target that
-// does not exist yet, or a volume that cannot replace, takes a plain move.
-bool put_in_place(const std::wstring& temp, const std::wstring& target) {
-  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
-      ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                   nullptr)) {
-    return true;
-  }
-  return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+// Errors that an antivirus or indexer holding the file for a moment causes.
+bool transient(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
-}  // namespace
+constexpr int kAttempts = 5;
+constexpr DWORD kRetryMs = 60;
 
-bool windows_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
+// ReplaceFileW keeps the old file's attributes and security; a target that
+// does not exist yet, or a volume that cannot replace, takes a plain move.
+// `*temp_is_only_copy` is set when the old file is gone and the temporary
+// file now holds the only copy of the data.
+bool put_in_place(const std::wstring& temp, const std::wstring& target, bool replace_links,
+                  bool* temp_is_only_copy) {
+  DWORD error = 0;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) Sleep(kRetryMs);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    // A move replaces a link itself; ReplaceFileW would write through it.
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES &&
+                        !(replace_links && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
+    if (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                               nullptr)) {
+      return true;
+    }
+    error = exists ? GetLastError() : ERROR_SUCCESS;
+    // Without a backup name, this error means the old file is already gone.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) *temp_is_only_copy = true;
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = GetLastError();
+    if (!transient(error)) break;
+  }
+  SetLastError(error);
+  return false;
+}
+
+bool write_file(const std::string& path, const void* data, size_t size, bool replace_links, int* error) {
   std::wstring target = windows_widen(path);
   if (target.empty()) {
     if (error) *error = ERROR_INVALID_NAME;
     return false;
   }
-  // Only a file is ever replaced: never a folder that has the name.
+  // Only a file is ever replaced: never a folder that has the name (a link
+  // to one is replaced when links are).
   DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  const bool link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(replace_links && link)) {
     if (error) *error = ERROR_ACCESS_DENIED;
     return false;
   }
@@ -98,16 +124,34 @@ bool windows_write_file_atomic(const std::string& path, const void* data, size_t
   std::wstring temp;
   DWORD saved = 0;
   if (!write_temp(target, data, size, &temp, &saved)) {
-    if (error) *error = int(saved);
+    // Never written in place instead: a full disk would leave a torn file.
+    if (error) *error = saved == ERROR_ACCESS_DENIED ? kPlatformErrorFolderClosed : int(saved);
     return false;
   }
-  if (!put_in_place(temp, target)) {
+  bool temp_is_only_copy = false;
+  if (!put_in_place(temp, target, replace_links, &temp_is_only_copy)) {
     saved = GetLastError();
-    DeleteFileW(temp.c_str());
+    if (temp_is_only_copy) {
+      // The data is only in the temporary file now: keep it, say where.
+      std::fprintf(stderr, "Larkmoor Native: %s could not be replaced; its new contents are in %s\n", path.c_str(),
+                   windows_narrow(temp).c_str());
+    } else {
+      DeleteFileW(temp.c_str());
+    }
     if (error) *error = int(saved);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool windows_write_file_atomic(const std::string& path, const void* data, size_t size, int* error) {
+  return write_file(path, data, size, false, error);
+}
+
+bool platform_write_own_file(const std::string& path, const void* data, size_t size, int* error) {
+  return write_file(path, data, size, true, error);
 }
 
 bool platform_write_file_new(const std::string& path, const void* data, size_t size, int* error) {

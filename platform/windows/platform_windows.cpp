@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -54,8 +55,17 @@ std::string error_text(int error) {
   return windows_narrow(message);
 }
 
+// The C runtime's copy of the environment is not safe to change from two
+// threads at once; the system's block (what CreateProcessW copies for a
+// child) has a lock of its own.
+std::mutex& env_lock() {
+  static std::mutex s_lock;
+  return s_lock;
+}
+
 std::string env_get(const char* name) {
   if (!name || !*name) return {};
+  std::lock_guard<std::mutex> guard(env_lock());
   std::wstring wide_name = windows_widen(name);
   DWORD need = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
   if (need == 0) return {};
@@ -70,6 +80,7 @@ std::string env_get(const char* name) {
 // environment: getenv and the programs started later both see it.
 bool env_set(const char* name, const char* value) {
   if (!name || !*name) return false;
+  std::lock_guard<std::mutex> guard(env_lock());
   std::wstring wide_name = windows_widen(name);
   std::wstring wide_value = value ? windows_widen(value) : std::wstring();
   if (_wputenv_s(wide_name.c_str(), wide_value.c_str()) != 0) return false;

@@ -124,7 +124,7 @@ std::string write_generated(const char* name, int width, int height, const uint8
   fs::path file = folder / name;
   if (!holds_tga(file, width, height, rgba)) {
     std::vector<uint8_t> tga = tga_bytes(width, height, rgba);
-    if (!platform_write_file_atomic(utf8(file), tga.data(), tga.size(), nullptr)) return {};
+    if (!platform_write_own_file(utf8(file), tga.data(), tga.size(), nullptr)) return {};
   }
   return utf8(ascii_path(file));
 }

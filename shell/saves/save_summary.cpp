@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "shell/app/text_util.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace velm {
@@ -90,6 +91,54 @@ std::vector<uint8_t> read_save_bytes(const fs::path& path) {
   std::vector<uint8_t> bytes;
   if (!platform_read_file_range(utf8(path), 0, kSaveSize, &bytes).ok() || bytes.size() < kSaveSize) return {};
   return bytes;
+}
+
+namespace {
+
+// Save memory that was never written: every byte 0x00, or every byte 0xFF.
+bool blank(const std::vector<uint8_t>& bytes) {
+  const uint8_t first = bytes.empty() ? 0 : bytes[0];
+  if (first != 0x00 && first != 0xFF) return false;
+  return std::all_of(bytes.begin(), bytes.end(), [first](uint8_t b) { return b == first; });
+}
+
+}  // namespace
+
+std::string dangling_link_target(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) return {};
+  if (fs::exists(fs::status(path, ec)) || ec != std::errc::no_such_file_or_directory) return {};
+  fs::path target = fs::read_symlink(path, ec);
+  return ec ? std::string("a missing file") : utf8(target);
+}
+
+SaveFile inspect_save_file(const fs::path& path) {
+  SaveFile f;
+  const PlatformRead read = platform_read_file(utf8(path), kMaxSaveFile, &f.bytes);
+  if (read.absent()) return f;
+  f.present = true;
+  const std::string name = utf8(path.filename());
+  if (!read.ok()) {
+    const std::string target = dangling_link_target(path);
+    f.problem = target.empty() ? "Your save can't be read: " + read.reason + "."
+                               : name + " points to " + target + ", which is not there.";
+    return f;
+  }
+  f.readable = true;
+  if (f.bytes.size() < kSaveSize) {
+    f.problem = "Your save can't be read: it is cut short (" + with_commas(f.bytes.size()) + " bytes of " +
+                with_commas(kSaveSize) + ").";
+    return f;
+  }
+  f.summary = summarize_save(f.bytes);
+  if (f.summary.valid) {
+    f.summary.saved = file_saved_time(path);
+  } else if (blank(f.bytes)) {
+    f.readable = false;  // the game's empty save memory: no save yet, nothing to keep
+  } else {
+    f.problem = "Your save can't be read: neither copy of the game's data in it is whole.";
+  }
+  return f;
 }
 
 int64_t file_saved_time(const fs::path& path) {

@@ -20,6 +20,26 @@ struct SaveSummary {
 
 // How much of a save file the game uses and the launcher reads.
 constexpr size_t kSaveSize = 262144;
+// The largest file taken as a whole save (backups, exports, restores).
+constexpr size_t kMaxSaveFile = 16u << 20;
+
+// What is at a save's path, as the save card and the dashboard show it.
+struct SaveFile {
+  SaveSummary summary;         // `saved` filled when valid
+  bool present = false;        // something is there, a dangling link too
+  bool readable = false;       // its bytes were read, whether the game can load them or not
+  std::string problem;         // why it is not a save: empty when valid or when nothing is there
+  std::vector<uint8_t> bytes;  // the whole file when readable
+};
+
+// Reads the file at `path` whole (at most kMaxSaveFile bytes) and says what
+// it is. A dangling link is named with its target; any other failure gives
+// the system's reason. Never counts "cannot read" as "no save".
+SaveFile inspect_save_file(const std::filesystem::path& path);
+
+// Where the link at `path` points when it is a link to nothing ("a missing
+// file" when it cannot be read); empty for anything else.
+std::string dangling_link_target(const std::filesystem::path& path);
 
 // The text of each character code 0x00-0xDF; 0x00 ends a name.
 extern const char* const kSaveText[224];

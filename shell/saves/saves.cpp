@@ -10,6 +10,7 @@
 #include "shell/app/text_util.h"
 #include "shell/saves/time_text.h"
 #include "shell/saves/town_card.h"
+#include "util/sha1.h"
 
 #include <SDL3/SDL_misc.h>
 
@@ -78,11 +79,52 @@ PlatformRead read_save_file(const fs::path& path, std::vector<uint8_t>* bytes) {
   return platform_read_file(utf8(path), kMaxSaveFile, bytes);
 }
 
+// Why a write of `path` failed, naming the folder when that is the cause.
+std::string write_failure(const fs::path& path, int err) {
+  if (err != kPlatformErrorFolderClosed) return platform_error_text(err);
+  std::error_code ec;
+  const fs::path folder = fs::absolute(path, ec).parent_path();
+  return "the folder " + utf8(folder) + " takes no new files";
+}
+
+// Whole or not at all: never written in place.
 bool write_whole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
   int err = 0;
   if (platform_write_file_atomic(utf8(path), bytes.data(), bytes.size(), &err)) return true;
-  if (error) *error = platform_error_text(err);
+  if (error) *error = write_failure(path, err);
   return false;
+}
+
+std::array<uint8_t, 20> digest_of(const std::vector<uint8_t>& bytes) {
+  VesperkitSha1Ctx ctx;
+  vesperkit_sha1_init(&ctx);
+  vesperkit_sha1_update(&ctx, bytes.data(), bytes.size());
+  std::array<uint8_t, 20> out{};
+  vesperkit_sha1_final(&ctx, out.data());
+  return out;
+}
+
+// "20.5 MiB", for sizes past the save cap.
+std::string mib_text(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1u << 20));
+  return text;
+}
+
+// What the replace question says when velm.sav is a link to nothing: the
+// save takes the link's place, with nothing to back up first.
+std::string dangling_note(const std::string& target) {
+  return std::string(kSavePath) + " points to " + target + ", which is not there. ";
+}
+
+// The newest backup by the time and copy number in its name.
+const Backup* newest_backup(const std::vector<Backup>& backups) {
+  const Backup* newest = nullptr;
+  for (const Backup& b : backups) {
+    if (b.made == 0) continue;
+    if (!newest || b.made > newest->made || (b.made == newest->made && b.copy > newest->copy)) newest = &b;
+  }
+  return newest;
 }
 
 bool same_name_order(const fs::path& a, const fs::path& b) {
@@ -151,18 +193,73 @@ bool backup_current(std::string* error, bool* made) {
   return false;
 }
 
+bool parse_backup_name(const std::string& name, int64_t* made, int* copy) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, n = 1, used = 0;
+  if (std::sscanf(name.c_str(), "velm-%4d%2d%2d-%2d%2d%2d%n", &year, &month, &day, &hour, &minute, &second,
+                  &used) != 6 || used != 20) {
+    return false;
+  }
+  std::string rest = name.substr(static_cast<size_t>(used));
+  if (rest != ".sav") {
+    int n_used = 0;
+    if (std::sscanf(rest.c_str(), "-%d%n", &n, &n_used) != 1 || n < 2 || rest.substr(n_used) != ".sav") return false;
+  }
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  if (t == static_cast<std::time_t>(-1) || t <= 0) return false;
+  *made = static_cast<int64_t>(t);
+  *copy = n;
+  return true;
+}
+
 void sort_backups(std::vector<Backup>& backups) {
   std::stable_sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
     if (a.summary.saved != b.summary.saved) return a.summary.saved > b.summary.saved;
+    if ((a.made != 0) != (b.made != 0)) return a.made != 0;
+    if (a.made != b.made) return a.made < b.made;
+    if (a.copy != b.copy) return a.copy < b.copy;
     return same_name_order(a.file, b.file);
   });
 }
 
+Backup describe_backup(const fs::path& file, const std::vector<uint8_t>& current_head) {
+  Backup b;
+  b.file = file;
+  parse_backup_name(utf8(file.filename()), &b.made, &b.copy);
+  std::vector<uint8_t> bytes;
+  const PlatformRead read = read_save_file(file, &bytes);
+  std::error_code ec;
+  if (read.ok()) {
+    b.size = bytes.size();
+    b.digest = digest_of(bytes);
+  } else if (const uint64_t size = fs::file_size(file, ec); !ec && size > kMaxSaveFile) {
+    b.size = size;
+    b.too_large = true;
+  }
+  std::vector<uint8_t> head = read.ok() ? std::move(bytes) : read_save_bytes(file);
+  if (head.size() >= kSaveSize) head.resize(kSaveSize);
+  else head.clear();
+  b.summary = summarize_save(head);
+  b.same = !head.empty() && head == current_head;
+  if (b.summary.valid) b.summary.saved = file_saved_time(file);
+  return b;
+}
+
 void refresh() {
   SavesPage& p = page();
-  std::vector<uint8_t> current = read_save_bytes(kSavePath);
-  p.current = summarize_save(current);
-  if (p.current.valid) p.current.saved = file_saved_time(kSavePath);
+  const SaveFile current = inspect_save_file(kSavePath);
+  p.current = current.summary;
+  p.current_problem = current.problem;
+  p.current_readable = current.readable;
+  std::vector<uint8_t> head;
+  if (current.bytes.size() >= kSaveSize) head.assign(current.bytes.begin(), current.bytes.begin() + kSaveSize);
   p.backups.clear();
   std::error_code ec;
   fs::directory_iterator it(kBackupsFolder, ec), end;
@@ -171,13 +268,7 @@ void refresh() {
     std::error_code type_ec;
     // Folders and FIFOs named like a backup are not backups.
     if (file.extension() != ".sav" || !it->is_regular_file(type_ec)) continue;
-    Backup b;
-    b.file = file;
-    std::vector<uint8_t> bytes = read_save_bytes(file);
-    b.summary = summarize_save(bytes);
-    b.same = !bytes.empty() && bytes == current;
-    if (b.summary.valid) b.summary.saved = file_saved_time(file);
-    p.backups.push_back(std::move(b));
+    p.backups.push_back(describe_backup(file, head));
   }
   sort_backups(p.backups);
   set_town_card(kSavePath);
@@ -188,28 +279,19 @@ void set_status(bool ok, const std::string& text) {
   page().status = text;
 }
 
-void ask_replace(const fs::path& source, const std::string& question, const std::string& done) {
-  prepare_confirmation(source, read_save_bytes(source), question, done);
-}
-
-void ask_replace_whole(const fs::path& source, const std::string& question, const std::string& done) {
-  std::vector<uint8_t> bytes;
-  if (!read_save_file(source, &bytes).ok() || !summarize_save(bytes).valid) {
-    set_status(false, "That backup can't be read as a save any more, so nothing was changed.");
-    return;
-  }
-  prepare_confirmation(source, std::move(bytes), question, done);
-}
-
 void replace_confirmed() {
   SavesPage& p = page();
   if (p.confirm_bytes.empty()) return;  // the question was withdrawn: an empty save is never written
   std::string err;
   bool made = false;
-  if (!backup_current(&err, &made)) {
+  const bool over_link = !dangling_link_target(kSavePath).empty();
+  if (over_link && !p.confirm_over_dangling) {
+    set_status(false, std::string(kSavePath) + " became a link to a missing file, so nothing was changed.");
+  } else if (!over_link && !backup_current(&err, &made)) {
     set_status(false, err + ", so nothing was changed.");
-  } else if (!write_whole(kSavePath, p.confirm_bytes, nullptr)) {
-    set_status(false, "Couldn't write velm.sav. Your previous save is in the backups folder.");
+  } else if (!write_whole(kSavePath, p.confirm_bytes, &err)) {
+    set_status(false, "Couldn't write " + std::string(kSavePath) + " (" + err + "), so it is unchanged." +
+                          (made ? " A copy of it is also in the backups folder." : ""));
   } else {
     copy_time(p.confirm_source, kSavePath);
     std::string done = p.confirm_done;
@@ -220,6 +302,7 @@ void replace_confirmed() {
   }
   p.confirm_bytes.clear();
   p.confirm_open = false;
+  p.confirm_over_dangling = false;
   refresh();
 }
 
@@ -229,14 +312,44 @@ void replace_cancelled() {
 }
 
 void restore(const Backup& backup) {
-  std::string when = list_time(backup.summary.saved);
-  ask_replace_whole(backup.file,
-                    "Go back to the save from " + when + " (" + who(backup.summary) +
-                        ")?\n\nYour current save is copied into the backups folder first.",
-                    "Restored the save from " + when + "." + kPreviousSaveNote);
+  if (backup.too_large) {
+    set_status(false, "That backup is too large to be a save (" + mib_text(backup.size) + "; a save is at most " +
+                          mib_text(kMaxSaveFile) + "), so nothing was changed.");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  const PlatformRead read = read_save_file(backup.file, &bytes);
+  if (read.ok() && (bytes.size() != backup.size || digest_of(bytes) != backup.digest)) {
+    // The question must be about the bytes Replace writes: show them first.
+    refresh();
+    set_status(false, "That backup changed since the list was shown, so nothing was changed. The list shows it as "
+                      "it is now.");
+    return;
+  }
+  if (!read.ok() || !summarize_save(bytes).valid) {
+    set_status(false, "That backup can't be read as a save any more, so nothing was changed.");
+    return;
+  }
+  const std::string when = list_time(backup.summary.saved);
+  const std::string target = dangling_link_target(kSavePath);
+  const std::string question = target.empty() ? "Go back to the save from " + when + " (" + who(backup.summary) +
+                                                    ")?\n\nYour current save is copied into the backups folder first."
+                                              : dangling_note(target) + "Put the save from " + when + " (" +
+                                                    who(backup.summary) + ") in its place?";
+  prepare_confirmation(backup.file, std::move(bytes), question,
+                       "Restored the save from " + when + "." + kPreviousSaveNote);
+  page().confirm_over_dangling = !target.empty();
 }
 
 void back_up_now() {
+  refresh();
+  const SaveFile current = inspect_save_file(kSavePath);
+  const Backup* newest = newest_backup(page().backups);
+  if (current.readable && newest && newest->size == current.bytes.size() &&
+      newest->digest == digest_of(current.bytes)) {
+    set_status(true, "Already backed up (" + utf8(newest->file.filename()) + ").");
+    return;
+  }
   std::string err;
   if (backup_current(&err)) set_status(true, "Copied your save into the backups folder.");
   else set_status(false, err + ".");
@@ -255,16 +368,21 @@ void import_save() {
 void import_from(const char* path) {
   if (!path || !*path) return;
   fs::path file(path);
-  SaveSummary s = summarize_save(read_save_bytes(file));
+  // Read once: the question describes exactly the bytes Replace writes.
+  std::vector<uint8_t> bytes = read_save_bytes(file);
+  SaveSummary s = summarize_save(bytes);
   if (!s.valid) {
     set_status(false, "That file isn't a Larkmoor save the game can load, so nothing was changed.");
     return;
   }
-  std::string name = file.filename().string();
-  ask_replace(file,
-              "Replace your save with " + name + " (" + who(s) +
-                  ")?\n\nYour current save is copied into the backups folder first.",
-              "Imported " + name + "." + kPreviousSaveNote);
+  const std::string name = file.filename().string();
+  const std::string target = dangling_link_target(kSavePath);
+  const std::string question = target.empty() ? "Replace your save with " + name + " (" + who(s) +
+                                                    ")?\n\nYour current save is copied into the backups folder first."
+                                              : dangling_note(target) + "Put " + name + " (" + who(s) +
+                                                    ") in its place?";
+  prepare_confirmation(file, std::move(bytes), question, "Imported " + name + "." + kPreviousSaveNote);
+  page().confirm_over_dangling = !target.empty();
 }
 
 void export_save() {

@@ -5,6 +5,8 @@
 
 #include "shell/saves/save_summary.h"
 
+#include <array>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -14,18 +16,28 @@ namespace velm::saves {
 
 extern const char kSavePath[];       // "velm.sav"
 extern const char kBackupsFolder[];  // "backups"
-// The largest file taken as a whole save (backups, exports, restores).
-constexpr size_t kMaxSaveFile = 16u << 20;
 
 struct Backup {
   std::filesystem::path file;
   SaveSummary summary;  // `saved` is the file's time when valid, else 0
   bool same = false;    // its first 262144 bytes equal the current save's
+  // What was listed: Restore writes these bytes or nothing.
+  std::array<uint8_t, 20> digest{};
+  uint64_t size = 0;
+  bool too_large = false;  // more than kMaxSaveFile: listed from its head, never restored
+  // When the backup was made, from its name (0 when the name says nothing),
+  // and its place among the copies of that second (1, 2, ...).
+  int64_t made = 0;
+  int copy = 0;
 };
 
 struct SavesPage {
   int last_frame = -10;  // the frame the page was last drawn
   SaveSummary current;   // velm.sav, with `saved` filled
+  // Why velm.sav is not a save (empty when it is one or nothing is there),
+  // and whether its bytes can still be copied as they are.
+  std::string current_problem;
+  bool current_readable = false;
   std::vector<Backup> backups;
   std::string status;  // under the save card's buttons
   bool status_ok = true;
@@ -35,6 +47,9 @@ struct SavesPage {
   std::vector<uint8_t> confirm_bytes;  // what Replace writes to velm.sav
   std::filesystem::path confirm_source;
   std::string confirm_done;
+  // The question said that velm.sav is a link to nothing and Replace puts the
+  // save in the link's place (there is nothing to back up).
+  bool confirm_over_dangling = false;
   // Export to a name that had ".sav" added and is taken: ask before replacing it.
   bool overwrite_open = false;
   std::filesystem::path overwrite_target;
@@ -51,26 +66,32 @@ std::string backup_name(const std::tm& local, int n);
 // `made` (when given) says which. False with the reason in `error`.
 bool backup_current(std::string* error, bool* made = nullptr);
 
-// Newest first; equal times by file name, greatest first.
+// A backup as the list shows it: its whole bytes' digest, its summary, the
+// time in its name, and whether its head equals `current_head` (velm.sav's
+// first 262144 bytes; empty: never the same).
+Backup describe_backup(const std::filesystem::path& file, const std::vector<uint8_t>& current_head = {});
+
+// "velm-YYYYmmdd-HHMMSS[-n].sav": the local time it names and n (1 without
+// one). False for any other name.
+bool parse_backup_name(const std::string& name, int64_t* made, int* copy);
+
+// Newest save first; copies of one save in the order they were made; names
+// that say nothing of that last, by name.
 void sort_backups(std::vector<Backup>& backups);
 
 // Re-reads velm.sav and the backups folder, then updates the dashboard's card.
 void refresh();
 void set_status(bool ok, const std::string& text);
 
-// Prepares the replace confirmation with the first 262144 bytes of `source`
-// (an import). Nothing opens when they cannot be read.
-void ask_replace(const std::filesystem::path& source, const std::string& question, const std::string& done);
-// The same with the whole of `source` (a backup, which is a whole copy of a save).
-void ask_replace_whole(const std::filesystem::path& source, const std::string& question,
-                       const std::string& done);
 // The confirmation's buttons; Replace without a question waiting does nothing.
 void replace_confirmed();
 void replace_cancelled();
 
-// A backup row's Restore button.
+// A backup row's Restore button: asks about the listed bytes, and refuses
+// (showing the list anew) when the file no longer holds them.
 void restore(const Backup& backup);
 // The save card's buttons.
+// Makes no copy when the newest backup already holds the save as it is.
 void back_up_now();
 void import_save();
 void export_save();
@@ -91,6 +112,10 @@ void set_folder_opener(FolderOpener opener);
 // The window's hook for a page it stops showing (velm_page_left): when that
 // is this page, its questions end unanswered, as Cancel ends them.
 void page_left(int page);
+
+// A backup row's time: the save's, and the backup's own date too when it
+// was made on another day ("saved 1 Jan 2024, backed up 14 Dec 2026").
+std::string backup_time_text(const Backup& backup);
 
 // The page and its parts (window thread).
 void draw();

@@ -6,6 +6,7 @@
 #include "launcher/ui/launcher_i18n.h"
 #include "launcher/ui/launcher_imgui.h"
 #include "launcher/ui/launcher_imgui_theme.h"
+#include "platform/platform.h"
 #include "shell/saves/time_text.h"
 
 #include "imgui.h"
@@ -44,7 +45,7 @@ void draw_backup_row(const Backup& b, size_t index) {
   ImGui::TableNextColumn();
   ImGui::AlignTextToFramePadding();
   if (b.summary.valid) {
-    ImGui::TextUnformatted(list_time(b.summary.saved).c_str());
+    ImGui::TextWrapped("%s", backup_time_text(b).c_str());
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(b.summary.player.c_str());
     ImGui::TableNextColumn();
@@ -110,6 +111,17 @@ void draw_question(const char* title, const std::string& text, const char* yes_l
 
 }  // namespace
 
+// The save's time; with the backup's own date too when it was made on
+// another day ("saved 1 Jan 2024, backed up 14 Dec 2026").
+std::string backup_time_text(const Backup& b) {
+  std::tm saved{}, made{};
+  if (b.made <= 0 || !platform_local_time(b.summary.saved, &saved) || !platform_local_time(b.made, &made) ||
+      (saved.tm_year == made.tm_year && saved.tm_yday == made.tm_yday)) {
+    return list_time(b.summary.saved);
+  }
+  return "saved " + date_text(saved, true) + ", backed up " + date_text(made, true);
+}
+
 void row(const char* label, const std::string& value) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
@@ -154,13 +166,17 @@ void draw_save_card() {
         row("Last saved", s.saved <= 0 ? "?" : when_text(s.saved));
         ImGui::EndTable();
       }
+    } else if (!p.current_problem.empty()) {
+      colored_wrapped(3, p.current_problem);
     } else {
       colored_wrapped(1, tr("No save yet. It starts when you make your town in the game."));
     }
     ImGui::Dummy(ImVec2(0, 12));
-    if (full_width_button(tr("Back Up Now"), s.valid)) back_up_now();
+    // A damaged save can still be copied away as it is, before the game writes over it.
+    const bool copyable = s.valid || p.current_readable;
+    if (full_width_button(tr("Back Up Now"), copyable)) back_up_now();
     if (full_width_button(tr("Import a Save..."), true)) import_save();
-    if (full_width_button(tr("Export Save..."), s.valid)) export_save();
+    if (full_width_button(tr("Export Save..."), copyable)) export_save();
     if (full_width_button(tr("Open Backups Folder"), true)) open_backups();
     if (!p.status.empty()) {
       ImGui::Dummy(ImVec2(0, 8));

@@ -10,8 +10,8 @@
 namespace velm {
 
 void set_town_card(const std::filesystem::path& save_path) {
-  SaveSummary s = summarize_save(read_save_bytes(save_path));
-  if (s.valid) s.saved = file_saved_time(save_path);
+  const SaveFile file = inspect_save_file(save_path);
+  const SaveSummary& s = file.summary;
   platform_env_set("VELM_LAUNCHER_TOWN", "SAVE INFO");
   for (int i = 1; i <= 8; ++i) platform_env_set(("VELM_LAUNCHER_TOWN_" + std::to_string(i)).c_str(), "");
   std::vector<std::string> rows;
@@ -20,6 +20,8 @@ void set_town_card(const std::filesystem::path& save_path) {
     rows.push_back("Town\t" + s.town);
     rows.push_back("Bells\t" + with_commas(s.bells));
     if (s.saved > 0) rows.push_back("Last saved\t" + when_text(s.saved));
+  } else if (!file.problem.empty()) {
+    rows.push_back(file.problem);
   } else {
     rows.push_back("Your save info shows up here once the game has saved.");
   }

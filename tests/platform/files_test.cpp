@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,23 +80,23 @@ TEST(AtomicWrite, ReadOnlyFileIsLeftAsItIs) {
 
 using lngtest::as_ordinary_user;
 
-// A folder the user locked still lets a writable file in it be saved, in place.
-TEST(AtomicWrite, WritableFileInLockedFolderIsSavedInPlace) {
+// A folder that takes no new files refuses the write even where the file
+// itself is writable: writing in place could leave a torn file on a full disk.
+TEST(AtomicWrite, WritableFileInLockedFolderIsNeverWrittenInPlace) {
   lngtest::ScratchDir dir{"atomic"};
   const fs::path locked = dir / "locked";
-  const fs::path file = locked / "keybinds.ini";
+  const fs::path file = locked / "velm.sav";
   fs::create_directories(locked);
-  lngtest::write_file(file, "a much longer old text than the new one\n");
-  struct stat before {};
-  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  lngtest::write_file(file, "the old save\n");
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  EXPECT_TRUE(as_ordinary_user(locked, [&] { return write(file, "new\n"); }));
+  EXPECT_TRUE(as_ordinary_user(locked, [&] {
+    int error = 0;
+    return !write(file, "new\n", &error) && error == kPlatformErrorFolderClosed;
+  }));
   chmod(locked.c_str(), 0755);
-  EXPECT_EQ(lngtest::read_file(file), "new\n");
-  struct stat after {};
-  ASSERT_EQ(stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+  EXPECT_EQ(lngtest::read_file(file), "the old save\n");
   EXPECT_EQ(entries(locked), 1u);
+  EXPECT_EQ(platform_error_text(kPlatformErrorFolderClosed), "its folder takes no new files");
 }
 
 // A locked folder and a read-only file: nothing can be saved, nothing changes.
@@ -372,3 +373,36 @@ TEST(MessageBox, FallsBackToStandardErrorWhenNoBoxCanShow) {
 }
 
 }  // namespace
+
+// The launcher's own files (its cache) take their name whatever was put
+// there: a link is replaced, never written through; only a folder stops it.
+TEST(OwnFileWrite, ReplacesWhatWasPutAtItsName) {
+  lngtest::ScratchDir dir{"own file"};
+  lngtest::write_file(dir / "victim.txt", "the user's\n");
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"nothing", [](const fs::path&) {}},
+      {"a link to a file", [&](const fs::path& p) { fs::create_symlink(dir / "victim.txt", p); }},
+      {"a dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "missing.txt", p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"an old picture", [](const fs::path& p) { lngtest::write_file(p, "old"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "box.tga";
+    fs::remove(file);
+    c.make(file);
+    int error = 0;
+    ASSERT_TRUE(platform_write_own_file(file.string(), "TGA", 3, &error)) << platform_error_text(error);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(lngtest::read_file(file), "TGA");
+  }
+  EXPECT_EQ(lngtest::read_file(dir / "victim.txt"), "the user's\n");
+  EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+  fs::create_directories(dir / "folder.tga");
+  int error = 0;
+  EXPECT_FALSE(platform_write_own_file((dir / "folder.tga").string(), "TGA", 3, &error));
+  EXPECT_EQ(error, EISDIR);
+}

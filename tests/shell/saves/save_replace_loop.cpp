@@ -17,10 +17,7 @@ int main() {
     saves::replace_confirmed();
     std::puts("a");
     std::fflush(stdout);
-    saves::Backup b;
-    b.file = "b.sav";
-    b.summary = velm::summarize_save(velm::read_save_bytes("b.sav"));
-    saves::restore(b);
+    saves::restore(saves::describe_backup("b.sav"));
     saves::replace_confirmed();
     if (!saves::page().status_ok) {
       std::fprintf(stderr, "%s\n", saves::page().status.c_str());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -274,6 +275,172 @@ TEST_F(Saves, RestoreOfABackupThatChangedSinceTheListOpensNothing) {
   EXPECT_EQ(read_file("velm.sav"), old_save);
 }
 
+// The question is about the bytes Replace writes: a backup that holds
+// another save than the one listed is shown anew, never restored unseen.
+TEST_F(Saves, RestoreOfABackupReplacedByAnotherSaveIsRefusedAndListedAnew) {
+  write_file("velm.sav", old_save);
+  write_file("backups/velm-20250617-093000.sav", new_save);
+  saves::refresh();
+  ASSERT_EQ(p().backups.size(), 1u);
+  const saves::Backup listed = p().backups[0];
+  write_file("backups/velm-20250617-093000.sav", text(save("Elm", "Cy", 7)));
+  saves::restore(listed);
+  EXPECT_FALSE(p().confirm_open);
+  EXPECT_FALSE(p().status_ok);
+  EXPECT_EQ(p().status.rfind("That backup changed since the list was shown, so nothing was changed.", 0), 0u);
+  ASSERT_EQ(p().backups.size(), 1u);
+  EXPECT_EQ(p().backups[0].summary.town, "Elm");  // the list shows it as it is now
+  saves::restore(p().backups[0]);
+  EXPECT_NE(p().confirm_text.find("Cy of Elm, 7 bells"), std::string::npos) << p().confirm_text;
+  saves::replace_confirmed();
+  EXPECT_EQ(read_file("velm.sav"), text(save("Elm", "Cy", 7)));
+}
+
+TEST_F(Saves, ABackupPastTheCapSaysItIsTooLarge) {
+  write_file("velm.sav", old_save);
+  std::string huge = new_save;
+  huge.resize(velm::kMaxSaveFile + (1u << 20), 'x');  // its head is still a save
+  write_file("backups/velm-20250617-093000.sav", huge);
+  saves::refresh();
+  ASSERT_EQ(p().backups.size(), 1u);
+  EXPECT_TRUE(p().backups[0].too_large);
+  EXPECT_TRUE(p().backups[0].summary.valid);
+  saves::restore(p().backups[0]);
+  EXPECT_FALSE(p().confirm_open);
+  EXPECT_EQ(p().status, "That backup is too large to be a save (17.0 MiB; a save is at most 16.0 MiB), so nothing "
+                        "was changed.");
+  EXPECT_EQ(read_file("velm.sav"), old_save);
+}
+
+// What the card and the dashboard say of a velm.sav that is there but not a
+// save; a damaged one can still be backed up and exported as it is.
+TEST_F(Saves, ASaveThatCannotBeReadIsShownWithItsReason) {
+  std::string damaged = old_save;
+  damaged[10] ^= 0x55;           // the first copy fails its check
+  damaged[90080 + 10] ^= 0x55;   // and the second
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string problem;
+    bool readable;
+  } cases[] = {
+      {"cut short", [&] { write_file("velm.sav", old_save.substr(0, 1000)); },
+       "Your save can't be read: it is cut short (1,000 bytes of 262,144).", true},
+      {"damaged", [&] { write_file("velm.sav", damaged); },
+       "Your save can't be read: neither copy of the game's data in it is whole.", true},
+      {"too large", [&] { write_file("velm.sav", std::string(velm::kMaxSaveFile + 1, 'x')); },
+       "Your save can't be read: it is larger than 16 MiB.", false},
+      {"a link to nothing", [] { fs::create_symlink("gone.sav", "velm.sav"); },
+       "velm.sav points to gone.sav, which is not there.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("velm.sav");
+    fs::remove_all("backups");
+    c.make();
+    saves::refresh();
+    EXPECT_FALSE(p().current.valid);
+    EXPECT_EQ(p().current_problem, c.problem);
+    EXPECT_EQ(p().current_readable, c.readable);
+    EXPECT_EQ(platform_env_get("VELM_LAUNCHER_TOWN_1"), c.problem);
+    if (!c.readable) continue;
+    saves::back_up_now();
+    EXPECT_TRUE(p().status_ok) << p().status;
+    ASSERT_EQ(backup_names().size(), 1u);
+    EXPECT_EQ(read_file(fs::path("backups") / backup_names()[0]), read_file("velm.sav"));
+    saves::export_picked("out.sav");
+    EXPECT_EQ(read_file("out.sav"), read_file("velm.sav"));
+  }
+}
+
+// A velm.sav that links to nothing is not "no save": Import says so, asks,
+// and puts the save in the link's place; a link that appears after the
+// question was asked stops the replace.
+TEST_F(Saves, ImportOverALinkToNothingAsksFirst) {
+  write_file("new.sav", new_save);
+  fs::create_symlink("elsewhere/gone.sav", "velm.sav");
+  saves::import_from("new.sav");
+  EXPECT_EQ(p().confirm_text,
+            "velm.sav points to elsewhere/gone.sav, which is not there. Put new.sav (Bo of Oak, 200 bells) in its "
+            "place?");
+  saves::replace_confirmed();
+  EXPECT_TRUE(p().status_ok) << p().status;
+  EXPECT_FALSE(fs::is_symlink("velm.sav"));
+  EXPECT_EQ(read_file("velm.sav"), new_save);
+  EXPECT_FALSE(fs::exists("elsewhere"));
+
+  write_file("velm.sav", old_save);
+  saves::import_from("new.sav");
+  fs::remove("velm.sav");
+  fs::create_symlink("gone.sav", "velm.sav");
+  saves::replace_confirmed();
+  EXPECT_FALSE(p().status_ok);
+  EXPECT_EQ(p().status, "velm.sav became a link to a missing file, so nothing was changed.");
+  EXPECT_TRUE(fs::is_symlink("velm.sav"));
+}
+
+// An installation folder that takes no new files: velm.sav is never written
+// in place (a full disk once left it torn); the user is told why.
+TEST_F(Saves, AFolderThatTakesNoNewFilesLeavesTheSaveAsItIs) {
+  write_file("velm.sav", old_save);
+  write_file("new.sav", new_save);
+  fs::create_directories("backups");
+  const fs::path install = dir.path();
+  EXPECT_TRUE(lngtest::as_ordinary_user(install, [&] {
+    chmod(install.c_str(), 0555);
+    saves::import_from("new.sav");
+    saves::replace_confirmed();
+    const std::string expected = "Couldn't write velm.sav (the folder " + install.string() +
+                                 " takes no new files), so it is unchanged. A copy of it is also in the backups "
+                                 "folder.";
+    return p().status == expected && read_file("velm.sav") == old_save;
+  }));
+  chmod(install.c_str(), 0755);
+  EXPECT_EQ(read_file("velm.sav"), old_save);
+}
+
+TEST_F(Saves, BackUpNowMakesNoSecondCopyOfTheSameSave) {
+  write_file("velm.sav", old_save);
+  saves::back_up_now();
+  ASSERT_EQ(backup_names().size(), 1u);
+  saves::back_up_now();
+  EXPECT_TRUE(p().status_ok);
+  EXPECT_EQ(p().status, "Already backed up (" + backup_names()[0] + ").");
+  EXPECT_EQ(backup_names().size(), 1u);
+  write_file("velm.sav", new_save);
+  saves::back_up_now();
+  EXPECT_EQ(p().status, "Copied your save into the backups folder.");
+  EXPECT_EQ(backup_names().size(), 2u);
+}
+
+// Copies of one save sort in the order they were made (-2 after the first,
+// -10 after -9), and a row names the backup's day when it differs.
+TEST_F(Saves, CopiesOfOneSaveSortInTheOrderTheyWereMade) {
+  write_file("velm.sav", old_save);
+  const int64_t saved = local_seconds(2024, 1, 1, 10, 0);
+  for (const char* name : {"velm-20250620-150405-10.sav", "velm-20250620-150405.sav", "velm-20250620-150405-2.sav",
+                           "velm-20250620-150405-9.sav", "velm-20240101-100500.sav", "odd.sav"}) {
+    write_file(fs::path("backups") / name, new_save);
+    velm::set_file_saved_time(fs::path("backups") / name, saved);
+  }
+  saves::refresh();
+  std::vector<std::string> order;
+  for (const saves::Backup& b : p().backups) order.push_back(b.file.filename().string());
+  EXPECT_EQ(order, (std::vector<std::string>{"velm-20240101-100500.sav", "velm-20250620-150405.sav",
+                                             "velm-20250620-150405-2.sav", "velm-20250620-150405-9.sav",
+                                             "velm-20250620-150405-10.sav", "odd.sav"}));
+  EXPECT_EQ(saves::backup_time_text(p().backups[0]), "1 Jan 2024 10:00");
+  EXPECT_EQ(saves::backup_time_text(p().backups[1]), "saved 1 Jan 2024, backed up 20 Jun 2025");
+  EXPECT_EQ(saves::backup_time_text(p().backups[5]), "1 Jan 2024 10:00");
+
+  int64_t made = 0;
+  int copy = 0;
+  for (const char* bad : {"velm-2025062-150405.sav", "velm-20250620-150405-1.sav", "velm-20250620-150405-x.sav",
+                          "velm-20250620-150405.sav.bak", "velm-20250620-150405-2.savx"}) {
+    EXPECT_FALSE(saves::parse_backup_name(bad, &made, &copy)) << bad;
+  }
+}
+
 const PlatformDriver* s_native = nullptr;
 bool refuse_save_writes(const std::string& path, const void* data, size_t size, int* error) {
   if (fs::path(path).filename() == "velm.sav") {
@@ -293,7 +460,9 @@ TEST_F(Saves, AFailedWriteKeepsTheOldSave) {
   saves::replace_confirmed();
   platform_set_driver(s_native);
   EXPECT_FALSE(p().status_ok);
-  EXPECT_EQ(p().status, "Couldn't write velm.sav. Your previous save is in the backups folder.");
+  EXPECT_EQ(p().status,
+            "Couldn't write velm.sav (" + platform_error_text(ENOSPC) +
+                "), so it is unchanged. A copy of it is also in the backups folder.");
   EXPECT_EQ(read_file("velm.sav"), old_save);
   EXPECT_EQ(backup_names().size(), 1u);
 }

@@ -22,6 +22,8 @@ set -euo pipefail
 PACKAGES=(
   # Toolchain; dpkg-dev provides dpkg-source, which unpacks the source packages below.
   build-essential g++ cmake ninja-build pkg-config dpkg-dev xz-utils ca-certificates
+  # Compiler cache: warm runs and work trees reuse objects (scripts/build.sh).
+  ccache
   debian-archive-keyring
   # Libraries for tests, benchmarks and the project's own code.
   googletest libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libssl-dev zlib1g-dev

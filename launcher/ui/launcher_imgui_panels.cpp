@@ -124,10 +124,12 @@ void draw_status_line(const LauncherModel* m, float u, const LauncherTheme& them
   ImGui::PopStyleColor();
 }
 
+// Centred in `u`; a line too long for it (a game's own banner text) ends in "…".
 void centred_text(const char* text, float u) {
-  float w = ImGui::CalcTextSize(text).x;
+  const std::string shown = elide_right(text, u);
+  float w = ImGui::CalcTextSize(shown.c_str()).x;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (u - w) * 0.5f));
-  ImGui::TextUnformatted(text);
+  ImGui::TextUnformatted(shown.c_str());
 }
 
 void draw_identity_block(const LauncherModel* m, float u, const LauncherTheme& theme) {

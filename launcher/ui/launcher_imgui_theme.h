@@ -4,6 +4,8 @@
 
 #include "imgui.h"
 
+#include <string>
+
 struct LauncherTheme {
   float bg[4], bg_mid[4], panel[4], panel_alt[4], control[4], control_hover[4], border[4];
   float accent[4], accent_deep[4], on_accent[4], highlight[4], text[4], text_muted[4];
@@ -36,6 +38,8 @@ bool text_selectable(const char* id, const char* text, bool selected, bool enabl
 // The width a combo needs to show the widest of `labels` whole (with its
 // frame and arrow), at least `at_least`, at most what the row has left.
 float combo_width(float at_least, const char* const* labels, int count);
+// `text` if it fits `width`, else the longest head that fits and "…".
+std::string elide_right(const std::string& text, float width);
 // `text` if it fits `width`, else "…" and the longest tail that fits.
 void elide_left(const char* text, float width, char* out, int out_size);
 // The painted window background (gradient, glow, picture, scanlines).

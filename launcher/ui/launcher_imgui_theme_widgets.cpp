@@ -157,6 +157,27 @@ void eyebrow_tracked(const char* text) {
   ImGui::Spacing();
 }
 
+std::string elide_right(const std::string& text, float width) {
+  if (text.empty() || ImGui::GetCurrentContext() == nullptr || GImGui->Font == nullptr ||
+      ImGui::CalcTextSize(text.c_str()).x <= width) {
+    return text;
+  }
+  // The longest head that fits with the ellipsis, found by halving: the
+  // width only grows with the length.
+  size_t low = 0, high = text.size();
+  while (low < high) {
+    size_t mid = (low + high + 1) / 2;
+    while (mid > 0 && is_continuation(text[mid])) --mid;  // a head ends on a whole character
+    if (mid <= low) {
+      high = low;
+      break;
+    }
+    if (ImGui::CalcTextSize((text.substr(0, mid) + kEllipsis).c_str()).x <= width) low = mid;
+    else high = mid - 1;
+  }
+  return text.substr(0, low) + kEllipsis;
+}
+
 void elide_left(const char* text, float width, char* out, int out_size) {
   if (out == nullptr || out_size <= 0) return;
   if (text == nullptr) text = "";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets_support.h"
+#include "shell/saves/save_summary.h"
 #include "imstb_truetype.h"
 
 namespace {
@@ -59,6 +60,20 @@ std::vector<int> codePointsOf(const std::filesystem::path& path) {
     if (lineStart) comment = cp == '#';
     lineStart = cp == '\n';
     if (!comment && cp != '\n' && cp != '\r') out.push_back(cp);
+  }
+  return out;
+}
+
+// Code points of UTF-8 text.
+std::vector<int> codePoints(const std::string& text) {
+  std::vector<int> out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    int cp = len == 1 ? b : b & (0x3F >> (len - 1));
+    for (int k = 1; k < len && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+    i += len;
+    out.push_back(cp);
   }
   return out;
 }
@@ -128,6 +143,26 @@ TEST(AssetFonts, EmojiFontKeepsEveryEmojiItsSourceHas) {
     }
   EXPECT_TRUE(missing.empty()) << "missing: " << missing;
   EXPECT_GT(kept, 0x1F64F - 0x1F300) << "the source lacks most emoji: wrong font";
+}
+
+// Every text a save's names can hold draws in one of the window's text fonts
+// (a code the fonts lack once showed as an empty box in a town's name).
+TEST(AssetFonts, EverySaveCharacterHasAGlyph) {
+  const Font fonts[] = {Font(kAssetsDir / "fonts/LatoLatin-Regular.ttf"),
+                        Font(kAssetsDir / "fonts/NotoSansSymbols2-Regular.ttf"),
+                        Font(kAssetsDir / "fonts/NotoSansJP-Subset.ttf"),
+                        Font(kAssetsDir / "fonts/OpenMoji-black-glyf.ttf")};
+  for (const Font& font : fonts) ASSERT_TRUE(font.ok);
+  std::string missing;
+  for (int code = 1; code < 224; ++code) {
+    const std::string text = velm::kSaveText[code];
+    for (int cp : codePoints(text)) {
+      bool found = false;
+      for (const Font& font : fonts) found = found || font.has(cp);
+      if (!found) missing += "0x" + std::to_string(code) + ":" + hex(cp) + " ";
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << "no glyph: " << missing;
 }
 
 }  // namespace

@@ -219,6 +219,28 @@ TEST_F(SavesWindow, KilledWhileReplacingLeavesAWholeSave) {
 }
 
 // After the first build the header's brand mark and the game panel come from the ROM.
+// A damaged velm.sav is not "no save": the card says why it can't be read,
+// in the warning colour, and Back Up Now still copies it as it is.
+TEST_F(SavesWindow, ADamagedSaveIsShownAndCanBeBackedUp) {
+  const std::string damaged = current.substr(0, 100000);
+  write_file(root / "velm.sav", damaged);
+  lngtest::LauncherRun r = run(std::string("wait:2;") + kSavesButton + ";wait:3;shot:" + shot("damaged") +
+                               ";press:Back Up Now;wait:3;shot:" + shot("damaged-backed-up") + ";quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::vector<std::string> names = backups(root / "backups");
+  ASSERT_EQ(names.size(), 4u) << r.output;
+  int copies = 0;
+  for (const std::string& n : names) copies += read_file(root / "backups" / n) == damaged;
+  EXPECT_EQ(copies, 1);
+  EXPECT_TRUE(read_file(root / "velm.sav") == damaged);
+  Shot page, backed_up;
+  ASSERT_TRUE(page.load(shot("damaged")));
+  ASSERT_TRUE(backed_up.load(shot("damaged-backed-up")));
+  // The card's reason is drawn in the warning orange, where the rows would be.
+  EXPECT_GT(count_colour(page, 40, 180, 440, 300, 245, 178, 60), 20);
+  EXPECT_GT(backed_up.difference(page, 100, 700), 0.001);  // the status line and the new row
+}
+
 TEST_F(SavesWindow, TheGamesOwnArtAndTitleAfterTheBuild) {
   fs::remove_all(root / "game");
   fs::remove(root / "settings.toml");

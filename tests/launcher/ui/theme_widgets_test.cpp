@@ -660,3 +660,22 @@ TEST(VelmUiColor, RolesPickThemeColours) {
 }
 
 }  // namespace
+
+// ---- elide_right ----------------------------------------------------------
+
+// A banner title too wide for its panel keeps the longest head that fits,
+// cut on a whole character, and ends in the ellipsis.
+TEST_F(ElideLeft, ElideRightKeepsTheLongestWholeHead) {
+  const std::string title = "Larkmoor: Pokémon-Äquivalent ☆ Edition";
+  EXPECT_EQ(elide_right(title, w(title)), title);
+  EXPECT_EQ(elide_right("", 1.0f), "");
+  for (size_t head = 1; head < title.size(); ++head) {
+    if ((static_cast<unsigned char>(title[head]) & 0xC0) == 0x80) continue;
+    const std::string want = title.substr(0, head) + kEllipsis;
+    if (w(want) >= w(title)) continue;  // the whole title fits there
+    SCOPED_TRACE(want);
+    const std::string got = elide_right(title, w(want));
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_EQ(elide_right(title, 1.0f), kEllipsis);
+}

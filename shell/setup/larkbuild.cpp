@@ -125,8 +125,31 @@ std::u16string command_line(const std::vector<std::string>& args) {
   return out;
 }
 
+void RunCancel::cancel() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  cancelled_ = true;
+  if (process_) platform_process_kill(process_);
+}
+
+bool RunCancel::cancelled() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return cancelled_;
+}
+
+bool RunCancel::attach(PlatformProcess* process) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  process_ = process;
+  if (cancelled_) platform_process_kill(process);
+  return !cancelled_;
+}
+
+void RunCancel::detach() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  process_ = nullptr;
+}
+
 int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
-                      const std::function<void(const std::string&)>& on_line) {
+                      const std::function<void(const std::string& line, bool cut)>& on_line, RunCancel* cancel) {
   PlatformSpawn spawn;
   spawn.argv = args;
   spawn.output = PLATFORM_OUTPUT_PIPE;
@@ -146,10 +169,11 @@ int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
     process = platform_process_start(spawn, &error);
   }
   if (!process) return -1;
+  if (cancel) cancel->attach(process);  // a cancelled run still reads what little is left
 
   LineSplitter splitter;
-  auto deliver = [&](std::string_view line) {
-    if (on_line) on_line(std::string(line));
+  auto deliver = [&](std::string_view line, bool cut) {
+    if (on_line) on_line(std::string(line), cut);
   };
   char buffer[4096];
   int64_t n;
@@ -159,6 +183,7 @@ int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
   }
   int exit_code = 1;
   if (!platform_process_wait(process, &exit_code)) exit_code = 1;
+  if (cancel) cancel->detach();
   platform_process_close(process);
   splitter.finish(deliver);
   return exit_code;

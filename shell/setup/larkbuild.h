@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class CappedLog;
+struct PlatformProcess;
 
 namespace larkbuild {
 
@@ -99,26 +102,46 @@ class LineSplitter {
     partial_.append(p, n);
   }
 
+  // A callback that takes (line, cut) also learns whether the line was cut.
   template <typename OnLine>
   void deliver(std::string_view line, OnLine& on_line) {
-    if (line.size() <= kMaxLineBytes && !cut_) {
-      on_line(line);
-    } else {
-      std::string kept = shortened(line);
-      on_line(std::string_view(kept));
-    }
+    const bool whole = line.size() <= kMaxLineBytes && !cut_;
+    std::string kept = whole ? std::string() : shortened(line);
+    const std::string_view shown = whole ? line : std::string_view(kept);
+    if constexpr (std::is_invocable_v<OnLine&, std::string_view, bool>) on_line(shown, !whole);
+    else on_line(shown);
   }
 
   std::string partial_;  // at most kMaxLineBytes + 1 bytes
   bool cut_ = false;     // the current line had more than partial_ holds
 };
 
+// Lets another thread end a run of run_process_lines: cancel() ends the
+// program and everything it started, now or as soon as it has started.
+class RunCancel {
+ public:
+  void cancel();
+  bool cancelled();
+  // For run_process_lines: the running program, or null once it has ended.
+  // False when the run was cancelled before it started.
+  bool attach(::PlatformProcess* process);
+  void detach();
+
+ private:
+  std::mutex mutex_;
+  ::PlatformProcess* process_ = nullptr;
+  bool cancelled_ = false;
+};
+
 // Runs a program without a window, as a job (it and everything it starts end
 // with the launcher), its standard output and error on one pipe.
 // Every byte goes to `log` (when it is open; the run goes on without it when
-// it is not, or when it fails) and each non-empty output line to `on_line`.
+// it is not, or when it fails) and each non-empty output line to `on_line`,
+// with whether it was cut to kMaxLineBytes (such a line is never whole data).
 // Returns the exit code, or -1 when the program could not start.
+// With `cancel`, another thread can end it early.
 int run_process_lines(const std::vector<std::string>& args, CappedLog* log,
-                      const std::function<void(const std::string&)>& on_line);
+                      const std::function<void(const std::string& line, bool cut)>& on_line,
+                      RunCancel* cancel = nullptr);
 
 }  // namespace larkbuild

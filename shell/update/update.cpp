@@ -2,6 +2,7 @@
 // checks on what the network announced, and the two detached workers.
 #include "shell/update/update.h"
 
+#include "launcher/host/launcher_ng_capi.h"
 #include "launcher/ui/launcher_imgui.h"
 #include "platform/platform.h"
 #include "shell/app/log_caps.h"
@@ -9,6 +10,7 @@
 #include "util/capped_log.h"
 #include "util/outside_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -27,7 +29,8 @@ const char kErrorPrefix[] = "[error] ";
 
 // The most an announced release may hold: more is no version, address or size
 // this launcher would download.
-constexpr size_t kVersionMax = 64;
+// A version as long as the window's own version fields hold (31 bytes), no longer.
+constexpr size_t kVersionMax = sizeof(RecompLauncherCModPackage::version) - 1;
 constexpr size_t kUrlMax = 2048;
 constexpr size_t kSizeMax = 20;  // the digits of the largest 64-bit number
 
@@ -80,12 +83,18 @@ void check_worker(Layout layout, std::string version) {
   // without it when it cannot be opened.
   CappedLog log;
   log.create((update_dir(layout) / "check.log").string(), kUpdateCheckLogCap);
-  larkbuild::run_process_lines(check_arguments(layout), &log, [&](const std::string& line) {
+  bool cut = false;
+  larkbuild::run_process_lines(check_arguments(layout), &log, [&](const std::string& line, bool line_cut) {
     std::string rest;
-    if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true;
+    if (starts_with(line, kLatestPrefix, &rest)) announced = rest, found = true, cut = line_cut;
   });
   Release release;
   if (!found) return;  // nothing announced: nothing refused
+  if (cut) {
+    // What was cut off may be the address's end or the size: never a release.
+    note_in_log(log, "no update offered: the announcement is longer than a line may be");
+    return;
+  }
   if (!split_release(announced, &release)) {
     note_in_log(log, "no update offered: the announcement names no address");
     return;
@@ -107,14 +116,28 @@ void check_worker(Layout layout, std::string version) {
   launcher_request_redraw();
 }
 
-void download_worker(Layout layout, std::string url, std::string size) {
+void download_worker(Layout layout, std::string url, std::string size,
+                     std::shared_ptr<larkbuild::RunCancel> cancel) {
   State& s = state();
   std::string message;
+  const fs::path archive = archive_path(layout);
+  std::error_code ec;
+  // Whatever is there is an earlier run's: gone before the tool starts, so a
+  // tool that writes nothing cannot hand that over as this release.
+  fs::remove(archive, ec);
+  if (ec) {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.state = kFailed;
+    s.error = "an earlier download in " + archive.string() + " could not be removed (" + ec.message() + ")";
+    s.download.reset();
+    launcher_request_redraw();
+    return;
+  }
   CappedLog log;
   log.create((update_dir(layout) / "fetch.log").string(), kUpdateFetchLogCap);
   int code = larkbuild::run_process_lines(
       download_arguments(layout, url, size), &log,
-      [&](const std::string& line) {
+      [&](const std::string& line, bool) {
         std::string rest;
         int64_t done = 0, total = 0;
         if (starts_with(line, kProgressPrefix, &rest) && parse_progress(rest, &done, &total)) {
@@ -126,13 +149,20 @@ void download_worker(Layout layout, std::string url, std::string size) {
         } else if (starts_with(line, kErrorPrefix, &rest)) {
           message = outside_text::replaced(rest, outside_text::Use::kText);  // shown as the button's tooltip
         }
-      });
+      },
+      cancel.get());
   log.close();
   std::string why;
-  bool complete = download_complete(code, archive_path(layout), size, &why);
+  const bool cancelled = cancel->cancelled();
+  const bool complete = !cancelled && download_complete(code, archive, size, &why);
+  if (!complete) fs::remove(archive, ec);  // a part of an archive is no use to anyone
   {
     std::lock_guard<std::mutex> guard(s.mutex);
-    if (complete) {
+    s.download.reset();
+    if (cancelled) {
+      s.state = kAvailable;
+      s.percent = -1;
+    } else if (complete) {
       s.state = kDownloaded;
     } else {
       s.state = kFailed;
@@ -197,9 +227,10 @@ bool release_is_safe(const Release& r, std::string* why) {
     return false;
   }
   const std::string scheme = "https://";
-  if (r.url.size() <= scheme.size() || r.url.compare(0, scheme.size(), scheme) != 0 ||
-      r.url.find(' ') != std::string::npos) {
-    *why = "the address is not an https address without blanks";
+  const bool printable_ascii =
+      std::all_of(r.url.begin(), r.url.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  if (r.url.size() <= scheme.size() || r.url.compare(0, scheme.size(), scheme) != 0 || !printable_ascii) {
+    *why = "the address is not an https address of printable ASCII without blanks";
     return false;
   }
   if (!r.size.empty() && !all_digits(r.size)) {
@@ -297,6 +328,7 @@ void start_check(const Layout& layout, const std::string& version) {
   std::error_code ec;
   fs::create_directories(update_dir(layout), ec);
   fs::remove(updater_path(layout), ec);  // left by the last finished update
+  fs::remove(archive_path(layout), ec);  // handed over then: never again
   // The updater wrote its log after this launcher's last run had ended, so
   // nothing could keep it small while it grew; it is capped now instead.
   capped_log_trim_file(apply_log_path(layout).string(), kUpdateApplyLogCap, nullptr);
@@ -311,23 +343,37 @@ void start_download() {
   State& s = state();
   Layout layout;
   std::string url, size;
+  auto cancel = std::make_shared<larkbuild::RunCancel>();
   {
     std::lock_guard<std::mutex> guard(s.mutex);
     if (s.state != kAvailable && s.state != kFailed) return;
     s.state = kDownloading;
     s.percent = -1;
     s.error.clear();
+    s.download = cancel;
     layout = s.layout;
     url = s.url;
     size = s.size;
   }
   try {
-    std::thread(download_worker, layout, url, size).detach();
+    std::thread(download_worker, layout, url, size, cancel).detach();
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> guard(s.mutex);
     s.state = kFailed;
     s.error = "the download stopped";
+    s.download.reset();
   }
+}
+
+void cancel_download() {
+  State& s = state();
+  std::shared_ptr<larkbuild::RunCancel> download;
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.state != kDownloading) return;
+    download = s.download;
+  }
+  if (download) download->cancel();  // the worker offers the update again when the tool has gone
 }
 
 }  // namespace velm::update

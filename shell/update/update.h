@@ -9,9 +9,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace larkbuild {
+class RunCancel;
+}
 
 namespace velm::update {
 
@@ -37,6 +42,7 @@ struct State {
   int state = kNoUpdate;
   int percent = -1;     // download progress 0..100, -1 unknown
   std::string error;
+  std::shared_ptr<larkbuild::RunCancel> download;  // ends the running download
 };
 
 // The one state of the process: made on first use and never destroyed, since
@@ -46,8 +52,13 @@ State& state();
 // UI thread, at start-up: copies the layout, removes a leftover updater and
 // checks for a newer release on a detached thread.
 void start_check(const Layout& layout, const std::string& version);
-// UI thread, from the header button: downloads the release on a detached thread.
+// UI thread, from the header button: downloads the release on a detached
+// thread. The archive of an earlier download is removed first, so only what
+// this download wrote can be handed over.
 void start_download();
+// UI thread, from the header button while downloading: ends the download,
+// removes what it wrote and offers the update again.
+void cancel_download();
 // UI thread, with `s.mutex` held and `s.state` == kDownloaded: copies the
 // build tool to the updater, starts it and asks the window to close.
 void apply_and_quit(State& s);
@@ -72,7 +83,8 @@ bool split_release(const std::string& text, Release* out);
 // Whether an announced release may reach a command line and the header: each
 // text plain outside text of a sensible length (no control characters, no
 // no-break spaces, valid UTF-8); the version dotted decimal numbers, the url
-// an https address without blanks, the size empty or decimal digits. `why`
+// an https address of printable ASCII without blanks (at most 31 bytes of
+// version), the size empty or decimal digits. `why`
 // says what was wrong.
 bool release_is_safe(const Release& release, std::string* why);
 

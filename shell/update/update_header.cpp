@@ -81,7 +81,8 @@ void apply_and_quit(State& s) {
 std::string caption(const State& s) {
   switch (s.state) {
     case kDownloading:
-      return s.percent < 0 ? "Downloading..." : "Downloading " + std::to_string(s.percent) + "%";
+      return (s.percent < 0 ? std::string("Downloading...") : "Downloading " + std::to_string(s.percent) + "%") +
+             " - Cancel";
     case kFailed:
       return "Update Failed - Retry";
     case kAvailable:
@@ -92,6 +93,7 @@ std::string caption(const State& s) {
 }
 
 std::string tooltip(const State& s, bool building) {
+  if (s.state == kDownloading) return "Stops the download. The update stays on offer.";
   if (building) return "Wait for setup to finish";
   if (s.state == kFailed) return s.error;
   if (s.state == kAvailable) {
@@ -103,7 +105,7 @@ std::string tooltip(const State& s, bool building) {
 
 void draw_header(float right, float top, float height) {
   State& s = state();
-  bool pressed = false;
+  bool pressed = false, cancel = false;
   {
     std::lock_guard<std::mutex> guard(s.mutex);
     if (s.state == kNoUpdate) return;
@@ -112,7 +114,8 @@ void draw_header(float right, float top, float height) {
     if (s.state == kDownloaded && !building) apply_and_quit(s);
 
     std::string text = caption(s);
-    bool enabled = (s.state == kAvailable || s.state == kFailed) && !building;
+    const bool downloading = s.state == kDownloading;
+    bool enabled = downloading || ((s.state == kAvailable || s.state == kFailed) && !building);
     ImVec2 text_size = ImGui::CalcTextSize(text.c_str());
     ImVec2 size(text_size.x + height, height);
     ImVec2 at(right - size.x, top);
@@ -130,8 +133,10 @@ void draw_header(float right, float top, float height) {
       ImGui::SetTooltip("%s", tip.c_str());
     }
     pressed = pressed && enabled;
+    cancel = pressed && downloading;
   }
-  if (pressed) start_download();
+  if (cancel) cancel_download();
+  else if (pressed) start_download();
 }
 
 }  // namespace velm::update

@@ -21,6 +21,8 @@
 //     fail        progress, then "[error] connection reset", exit code 1
 //     no_archive  progress and exit code 0, but no file
 //     short       exit code 0 with a file shorter than announced
+//     hang        half the file and progress to 50%, then no end (a
+//                 network that stalls)
 //   STAND_IN_UPDATE_RESTART_SCRIPT  apply-update starts the launcher again
 //                            with this LNG_SCRIPT (and STAND_IN_UPDATE=none)
 //
@@ -132,6 +134,13 @@ int fetch(int argc, char** argv, const Say& say) {
     if (mode == "fail" && i == steps / 2) {
       say("[error] connection reset");
       return 1;
+    }
+    if (mode == "hang" && i == steps / 2) {
+      std::string half = release_bytes();
+      half.resize(kReleaseSize / 2);
+      write_file(argv[5], half);
+      say("[progress] " + std::to_string(kReleaseSize / 2) + "/" + std::to_string(kReleaseSize));
+      for (;;) pause();
     }
     say("[progress] " + std::to_string(kReleaseSize * i / steps) + "/" + std::to_string(kReleaseSize));
     usleep(useconds_t(pause_ms) * 1000);

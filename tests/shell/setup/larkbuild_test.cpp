@@ -198,7 +198,7 @@ TEST_F(RunProcessLines, LinesLogAndExitCode) {
   CappedLog capped;
   ASSERT_TRUE(capped.create(log, 1 << 20));
   int code = larkbuild::run_process_lines({stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()},
-                                          &capped, [&](const std::string& line) { lines.push_back(line); });
+                                          &capped, [&](const std::string& line, bool) { lines.push_back(line); });
   capped.close();
   EXPECT_EQ(code, 0);
   const std::vector<std::string> expected = {
@@ -216,7 +216,7 @@ TEST_F(RunProcessLines, ExitCodeOfAFailureAndAMissingLogFolder) {
   CappedLog log;
   EXPECT_FALSE(log.create((dir / "no such folder" / "x.log").string(), 1 << 20));
   int code = larkbuild::run_process_lines({stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()},
-                                          &log, [&](const std::string& line) { lines.push_back(line); });
+                                          &log, [&](const std::string& line, bool) { lines.push_back(line); });
   EXPECT_EQ(code, 2);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines.back(), "stand-in: plain line 10 of 10");
@@ -229,7 +229,7 @@ TEST_F(RunProcessLines, EndsWithTheProgramAndTakesItsTreeAlong) {
   std::vector<long> children;
   int code = larkbuild::run_process_lines(
       {stand_in_tool().string(), "pack", "--pack", (dir / "pack").string()}, nullptr,
-      [&](const std::string& line) {
+      [&](const std::string& line, bool) {
         if (line.rfind("[log] child ", 0) == 0) children.push_back(std::stol(line.substr(12)));
       });
   EXPECT_EQ(code, 0);
@@ -249,7 +249,7 @@ TEST_F(RunProcessLines, ProgramThatCannotStart) {
   CappedLog log;
   ASSERT_TRUE(log.create((dir / "x.log").string(), 1 << 20));
   int code = larkbuild::run_process_lines({(dir / "missing").string(), "pack"}, &log,
-                                          [&](const std::string&) { ++calls; });
+                                          [&](const std::string&, bool) { ++calls; });
   EXPECT_EQ(code, -1);
   EXPECT_EQ(calls, 0);
 }

@@ -85,7 +85,9 @@ TEST(UpdateRelease, OnlySafeTextReachesTheCommandLine) {
       {{"0.2", "https://h/a\xEF\xBB\xBF.zip", "1"}, false},
       {{"0.2", "https://h/caf\xE9.zip", "1"}, false},
       {{"0.2", "https://h/a\xC0\xAF.zip", "1"}, false},
-      {{"0.2", "https://h/caf\xC3\xA9.zip", "1"}, true},  // an address may hold letters of any language
+      {{"0.2", "https://h/caf\xC3\xA9.zip", "1"}, false},  // printable ASCII only: no look-alike letters
+      {{"1.2.3.4.5.6.7.8.9.10.11.12.13.1", "https://h/a.zip", "1"}, true},    // 31 bytes: the field's length
+      {{"1.2.3.4.5.6.7.8.9.10.11.12.13.14", "https://h/a.zip", "1"}, false},  // 32: would not fit the header
       {{"0.2", "https://h/" + std::string(2100, 'a'), "1"}, false},
   };
   for (const Case& c : cases) {
@@ -192,8 +194,10 @@ TEST(UpdateHeader, CaptionAndTooltipFollowTheState) {
        "Downloads version 0.3 and restarts the launcher. Your save and settings stay as they are, and the game is "
        "built again."},
       {velm::update::kAvailable, -1, true, "Update to 0.3", "Wait for setup to finish"},
-      {velm::update::kDownloading, -1, false, "Downloading...", ""},
-      {velm::update::kDownloading, 50, false, "Downloading 50%", ""},
+      {velm::update::kDownloading, -1, false, "Downloading... - Cancel",
+       "Stops the download. The update stays on offer."},
+      {velm::update::kDownloading, 50, true, "Downloading 50% - Cancel",
+       "Stops the download. The update stays on offer."},
       {velm::update::kFailed, -1, false, "Update Failed - Retry", "connection reset"},
       {velm::update::kDownloaded, 100, false, "Updating...", ""},
       {velm::update::kUpdating, 100, false, "Updating...", ""},
@@ -369,9 +373,13 @@ TEST_F(UpdateWorkers, TheUpdatersLogIsCappedAtTheNextStart) {
 // The reason a release is not offered names what was wrong with it.
 TEST_F(UpdateWorkers, AnnouncedTextsWithHiddenCharactersAreRefusedWithTheReasonInTheLog) {
   struct Case {
-    const char* latest;
+    std::string latest;
     const char* reason;
   } cases[] = {
+      // A line cut by the line reader may have lost the address's end and the size.
+      {"9.9 https://h/" + std::string(5000, 'a') + " 12",
+       "no update offered: the announcement is longer than a line may be"},
+      {"9.9.9.9.9.9.9.9.9.9.9.9.9.9.9.9.9 https://h/a.zip 12", "no update offered: the version "},
       {"9.9 https://h/a\xC2\xA0.zip 12", "no update offered: the address holds a no-break space (U+00A0)"},
       {"9.9 https://h/a\xC2\x9B.zip 12", "no update offered: the address holds a control character (U+009B)"},
       {"9.9 https://h/caf\xE9.zip 12", "no update offered: the address is not valid UTF-8 text"},
@@ -380,7 +388,7 @@ TEST_F(UpdateWorkers, AnnouncedTextsWithHiddenCharactersAreRefusedWithTheReasonI
       {"9.9", "no update offered: the announcement names no address"},
   };
   for (const Case& c : cases) {
-    ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", c.latest};
+    ScopedEnv hostile{"STAND_IN_UPDATE_LATEST", c.latest.c_str()};
     reset();
     fs::remove(dir / "update" / "check.log");
     velm::update::start_check(layout, "0.1");
@@ -422,6 +430,47 @@ TEST_F(UpdateWorkers, DownloadSucceedsOnlyWithTheWholeArchive) {
   // A failed download can be tried again from the header button.
   velm::update::start_download();
   EXPECT_EQ(copy().state, velm::update::kDownloading);
+}
+
+// Only what this download wrote is handed over: an archive an earlier run
+// left is removed first, so a tool that exits 0 without writing (and without
+// an announced size to check) fails.
+TEST_F(UpdateWorkers, AStaleArchiveIsNeverHandedOver) {
+  ScopedEnv unsized{"STAND_IN_UPDATE_LATEST", "0.9 https://example.com/release.zip"};
+  ScopedEnv nothing{"STAND_IN_UPDATE_FETCH", "no_archive"};
+  velm::update::start_check(layout, "0.1");
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state == velm::update::kAvailable; }));
+  lngtest::write_file(dir / "update" / "release.zip", "an older release's archive");
+  velm::update::start_download();
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state != velm::update::kDownloading; }));
+  EXPECT_EQ(copy().state, velm::update::kFailed);
+  EXPECT_EQ(copy().error, "the download left no archive");
+  EXPECT_FALSE(fs::exists(dir / "update" / "release.zip"));
+  // And a start after a hand-over removes the archive it used.
+  lngtest::write_file(dir / "update" / "release.zip", "handed over last time");
+  reset();
+  velm::update::start_check(layout, "0.1");
+  EXPECT_FALSE(fs::exists(dir / "update" / "release.zip"));
+}
+
+// A download that never ends can be cancelled: the tool's job ends, its part
+// of an archive goes, and the update is offered again.
+TEST_F(UpdateWorkers, AStalledDownloadCanBeCancelled) {
+  ScopedEnv stalls{"STAND_IN_UPDATE_FETCH", "hang"};
+  velm::update::start_check(layout, "0.1");
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state == velm::update::kAvailable; }));
+  velm::update::start_download();
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.percent == 50; }));
+  velm::update::cancel_download();
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state != velm::update::kDownloading; }));
+  Snapshot s = copy();
+  EXPECT_EQ(s.state, velm::update::kAvailable);
+  EXPECT_EQ(s.error, "");
+  EXPECT_FALSE(fs::exists(dir / "update" / "release.zip"));
+  ScopedEnv works{"STAND_IN_UPDATE_FETCH", "ok"};
+  velm::update::start_download();  // offered again, and it works
+  ASSERT_TRUE(wait_until([](const velm::update::State& s) { return s.state != velm::update::kDownloading; }));
+  EXPECT_EQ(copy().state, velm::update::kDownloaded);
 }
 
 TEST_F(UpdateWorkers, TheButtonDoesNothingOutsideItsStates) {

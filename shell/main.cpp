@@ -141,6 +141,7 @@ int run_window_and_finish(const velm::Layout& layout, const velm::SettingsFile& 
   if (layout.installed) {
     velm::update::start_check(layout, velm::kLauncherVersion);
     velm_header_extra = velm::update::draw_header;
+    velm_hold_close = velm::update::hold_close;
   }
   char chosen[1024] = {};
   int result = recomp_launcher_run_window("Larkmoor Native", &record, &config, "assets", rom.c_str(),

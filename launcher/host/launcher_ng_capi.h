@@ -258,6 +258,9 @@ typedef struct RecompLauncherCModCallbacks {
   int32_t background_preparation; /* the frame loop may prepare mods ahead of Play */
   int32_t (*prepared_check)(void* user, const char* game_file); /* 31: 1 prepared, 0 needed */
   uint64_t (*state_stamp)(void* user);                          /* 32 */
+  /* The line under the "could not be loaded" heading; null keeps the
+   * framework's own, which names the package tool of other games. */
+  const char* failed_hint;
 } RecompLauncherCModCallbacks;
 
 /* Online play served by the game. Only the hand-over of a negotiated match

@@ -276,6 +276,7 @@ void route_event(LoopState& s, SDL_Event& e) {
   if (p->coord_ratio != 1.0f) scale_mouse_event(&e, p->coord_ratio);
   bool closing = e.type == SDL_EVENT_QUIT ||
                  (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == SDL_GetWindowID(p->window));
+  if (closing && velm_hold_close && velm_hold_close(0)) return;  // the shell asks first
   if (closing) {
     if (s.job.active) s.job.close_when_done = true;
     else p->close_requested = 1;
@@ -379,7 +380,9 @@ void finish_job_if_done(LoopState& s) {
     launcher_model_set_view(s.model, 4);
   } else {
     set_status(s.model, "");
-    if (s.job.launch_requested) s.model->requested_action = LAUNCHER_ACTION_PLAY;
+    if (s.job.launch_requested && !(velm_hold_close && velm_hold_close(1))) {
+      s.model->requested_action = LAUNCHER_ACTION_PLAY;
+    }
   }
 }
 
@@ -411,6 +414,9 @@ void run_frame(LoopState& s) {
   ImGui::NewFrame();
   if (preparing) draw_preparing_dialog(s);
   else draw_ui(m, *s.theme, static_cast<float>(p->logical_w));
+  if (m->requested_action == LAUNCHER_ACTION_PLAY && velm_hold_close && velm_hold_close(1)) {
+    m->requested_action = LAUNCHER_ACTION_NONE;  // the shell asks first, and asks again for PLAY
+  }
   ImGui::Render();
   if (!preparing && m->requested_action == LAUNCHER_ACTION_NONE && !p->close_requested) launcher_commit_job_check(m, &s.job);
 
@@ -454,6 +460,12 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
+#ifdef NDEBUG
+  // Dear ImGui's aids for the program's developers (the red ID-conflict box,
+  // the error tooltip) are no message for a player.
+  io.ConfigDebugHighlightIdConflicts = false;
+  io.ConfigErrorRecoveryEnableTooltip = false;
+#endif
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   const char* nav_always = std::getenv("LNG_NAV_ALWAYS");
   if (nav_always && nav_always[0] == '1') io.ConfigNavCursorVisibleAlways = true;

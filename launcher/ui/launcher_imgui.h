@@ -37,5 +37,11 @@ extern void (*velm_header_extra)(float right_edge, float top, float height);
 // pending, such as a question waiting for an answer.
 extern void (*velm_page_left)(int page);
 
+// Asked before the window closes (reason 0: the user closes it; 1: PLAY):
+// true holds the close back, and the shell asks its question; it closes the
+// window itself (SDL_EVENT_QUIT) or sets the model's requested action once
+// answered.
+extern bool (*velm_hold_close)(int reason);
+
 // The model of the running window, for the shell's calls.
 extern LauncherModel* g_velm_model;

@@ -20,6 +20,7 @@ void (*velm_setup_page)() = nullptr;
 void (*velm_saves_page)() = nullptr;
 void (*velm_header_extra)(float right_edge, float top, float height) = nullptr;
 void (*velm_page_left)(int page) = nullptr;
+bool (*velm_hold_close)(int reason) = nullptr;
 LauncherModel* g_velm_model = nullptr;
 
 namespace {
@@ -103,6 +104,8 @@ void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
       }
     }
   } else {
+    // The shell's header control (the update button) works from every view.
+    if (velm_header_extra) velm_header_extra(content_right - kPageButtonW - 6.0f, y, kPageButtonH);
     ImGui::SetCursorScreenPos(ImVec2(content_right - kPageButtonW, y));
     if (ImGui::Button(tr("< Back"), ImVec2(kPageButtonW, kPageButtonH))) {
       launcher_model_set_view(m, (m->view == 3 || m->view == 9) ? 8 : 0);

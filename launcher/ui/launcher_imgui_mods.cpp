@@ -290,10 +290,12 @@ void draw_failed_packages(const RecompLauncherCModCallbacks* cb, const LauncherT
   char header[96];
   std::snprintf(header, sizeof header,
                 failed == 1 ? tr("%d mod package could not be loaded") : tr("%d mod packages could not be loaded"), failed);
-  if (!ImGui::TreeNodeEx("##failed", ImGuiTreeNodeFlags_CollapsingHeader | ImGuiTreeNodeFlags_DefaultOpen, "%s", header)) {
-    return;
-  }
-  muted(tr("These are not installed. Fix the manifest and restart, or run: pyritepak validate <path>"), theme);
+  // A long list starts folded, so it does not push the mods themselves away.
+  const ImGuiTreeNodeFlags open = failed <= 3 ? ImGuiTreeNodeFlags_DefaultOpen : 0;
+  if (!ImGui::TreeNodeEx("##failed", ImGuiTreeNodeFlags_CollapsingHeader | open, "%s", header)) return;
+  muted(cb->failed_hint ? cb->failed_hint
+                        : tr("These are not installed. Fix the manifest and restart, or run: pyritepak validate <path>"),
+        theme);
   for (int i = 0; i < failed; ++i) {
     RecompLauncherCModFailure f{};
     if (!cb->failed_package_get || !cb->failed_package_get(cb->user, i, &f)) continue;

@@ -140,7 +140,7 @@ std::string mod_text_problem(const ModFile& mod) {
   return why;
 }
 
-bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
+bool read_mod_file(const fs::path& path, ModFile* out, std::string* why, std::vector<std::string>* left_out) {
   auto fail = [why](std::string reason) {
     if (why) *why = std::move(reason);
     return false;
@@ -156,6 +156,7 @@ bool read_mod_file(const fs::path& path, ModFile* out, std::string* why) {
     std::fprintf(stderr, "[launcher] mods/%s: %s\n", printable(path.filename().string()).c_str(),
                  printable(note).c_str());
   }
+  if (left_out) left_out->insert(left_out->end(), notes.begin(), notes.end());
   return true;
 }
 
@@ -171,8 +172,11 @@ ModScan scan_mod_folder(const fs::path& folder) {
     std::string file = printable(path.filename().string());
     std::string why = mod_id_problem(path.stem().string());
     ModFile mod;
-    if (why.empty() && read_mod_file(path, &mod, &why) && (why = mod_text_problem(mod)).empty()) {
+    std::vector<std::string> left_out;
+    if (why.empty() && read_mod_file(path, &mod, &why, &left_out) && (why = mod_text_problem(mod)).empty()) {
       scan.mods.push_back(std::move(mod));
+      // The mod is offered; what it lost is listed with the files that were not.
+      for (const std::string& note : left_out) scan.skipped.push_back({file, "offered, but " + printable(note)});
       continue;
     }
     std::fprintf(stderr, "[launcher] mods/%s skipped: %s\n", file.c_str(), why.c_str());

@@ -49,11 +49,15 @@ std::string mod_text_problem(const ModFile& mod);
 
 // Reads one mod file. False, with the reason in `why` (may be null), when it is
 // not a regular file, is too large or cannot be read.
-bool read_mod_file(const std::filesystem::path& path, ModFile* out, std::string* why);
+// `notes` (when given) receives what was left out of a mod that is offered.
+bool read_mod_file(const std::filesystem::path& path, ModFile* out, std::string* why,
+                   std::vector<std::string>* notes = nullptr);
 
 struct ModScan {
   std::vector<ModFile> mods;         // in ascending path order
-  std::vector<SkippedMod> skipped;   // files that looked like mods but are not offered
+  // Files that looked like mods but are not offered, and offered mods with
+  // choices left out (the reason says so).
+  std::vector<SkippedMod> skipped;
 };
 
 // Every "*.toml" entry directly inside `folder` (exact, case-sensitive

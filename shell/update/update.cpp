@@ -175,6 +175,21 @@ void download_worker(Layout layout, std::string url, std::string size,
   launcher_request_redraw();
 }
 
+// A failed update leaves nothing running to say so: its log says it at the
+// next start, once; the log is then kept under another name.
+void note_failed_apply(const Layout& layout) {
+  std::string log;
+  if (!platform_read_file(apply_log_path(layout).string(), kUpdateApplyLogCap, &log).ok()) return;
+  const std::string failure = apply_failure(log);
+  if (failure.empty()) return;
+  std::error_code ec;
+  fs::rename(apply_log_path(layout), failed_apply_log_path(layout), ec);
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  s.last_failure = failure;
+  s.last_failure_log = (ec ? apply_log_path(layout) : failed_apply_log_path(layout)).string();
+}
+
 }  // namespace
 
 State& state() {
@@ -295,6 +310,24 @@ fs::path update_dir(const Layout& layout) {
 }
 fs::path archive_path(const Layout& layout) { return update_dir(layout) / "release.zip"; }
 fs::path apply_log_path(const Layout& layout) { return update_dir(layout) / "apply.log"; }
+fs::path failed_apply_log_path(const Layout& layout) { return update_dir(layout) / "apply-failed.log"; }
+
+std::string apply_failure(const std::string& log) {
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string rest;
+    if (starts_with(line, kErrorPrefix, &rest)) {
+      rest = outside_text::replaced(rest, outside_text::Use::kText);
+      return rest.empty() ? std::string("no reason given") : rest;
+    }
+    at = end + 1;
+  }
+  return {};
+}
 fs::path updater_path(const Layout& layout) {
   return update_dir(layout) / ("LarkmoorUpdate" + layout.build_tool.extension().string());
 }
@@ -332,6 +365,7 @@ void start_check(const Layout& layout, const std::string& version) {
   // The updater wrote its log after this launcher's last run had ended, so
   // nothing could keep it small while it grew; it is capped now instead.
   capped_log_trim_file(apply_log_path(layout).string(), kUpdateApplyLogCap, nullptr);
+  note_failed_apply(layout);
   try {
     std::thread(check_worker, layout, as.empty() ? version : as).detach();
   } catch (const std::system_error&) {

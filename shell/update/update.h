@@ -43,6 +43,14 @@ struct State {
   int percent = -1;     // download progress 0..100, -1 unknown
   std::string error;
   std::shared_ptr<larkbuild::RunCancel> download;  // ends the running download
+  // The last update's failure, found in its log at this start: the first
+  // "[error] " line, and where that log is now. Empty when it went well.
+  std::string last_failure;
+  std::string last_failure_log;
+  // The answer to "Install the update now?" asked at Quit or PLAY.
+  bool install_question = false;  // open it on the next draw
+  bool install_answered = false;  // Later was chosen: Quit and PLAY go on
+  int install_reason = 0;         // what was held: 0 Quit, 1 PLAY
 };
 
 // The one state of the process: made on first use and never destroyed, since
@@ -62,8 +70,14 @@ void cancel_download();
 // UI thread, with `s.mutex` held and `s.state` == kDownloaded: copies the
 // build tool to the updater, starts it and asks the window to close.
 void apply_and_quit(State& s);
-// UI thread, every frame: the header button, ending at x = right.
+// UI thread, every frame: the header button, ending at x = right (or, with
+// no update on offer, the note of a failed last update), and the question
+// hold_close opens.
 void draw_header(float right, float top, float height);
+// The window's close hook (reason 0 Quit, 1 PLAY): with a finished download
+// not yet handed over (a build was running) it asks "Install the update
+// now?" first, once.
+bool hold_close(int reason);
 
 // ---- Pieces, kept apart for tests -----------------------------------------
 
@@ -98,6 +112,13 @@ bool parse_progress(const std::string& text, int64_t* done, int64_t* total);
 // failure `why` says what was missing.
 bool download_complete(int exit_code, const std::filesystem::path& archive, const std::string& size,
                        std::string* why);
+
+// The updater's log as it is left after a failed update: the text of its
+// first "[error] " line (made printable), or "" when it has none.
+std::string apply_failure(const std::string& log);
+
+// Where a failed update's log is kept once it has been shown.
+std::filesystem::path failed_apply_log_path(const Layout& layout);
 
 // The update folder and its files.
 std::filesystem::path update_dir(const Layout& layout);

@@ -1,6 +1,9 @@
 // The update button in the window's header, and the hand-over to the updater.
 #include "shell/update/update.h"
 
+#include "launcher/model/launcher_model.h"
+#include "launcher/ui/launcher_imgui.h"
+#include "launcher/ui/debug/launcher_item_hooks.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "platform/platform.h"
 #include "shell/app/text_util.h"
@@ -36,7 +39,7 @@ bool copy_updater(const Layout& layout) {
   }
   const std::string target = utf8(updater_path(layout));
   int error = 0;
-  if (!platform_write_file_atomic(target, tool.data(), tool.size(), &error) ||
+  if (!platform_write_own_file(target, tool.data(), tool.size(), &error) ||
       !platform_make_executable(target, &error)) {
     std::fprintf(stderr, "[launcher] cannot write %s: %s\n", target.c_str(), platform_error_text(error).c_str());
     return false;
@@ -103,12 +106,87 @@ std::string tooltip(const State& s, bool building) {
   return {};
 }
 
+namespace {
+
+const char kInstallTitle[] = "Install the update now?";
+
+// Asked when Quit or PLAY meets a finished download that could not be
+// handed over yet (a build was running). With `s.mutex` held.
+void draw_install_question(State& s) {
+  if (s.install_question) {
+    ImGui::OpenPopup(kInstallTitle);
+    s.install_question = false;
+  }
+  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  if (!ImGui::BeginPopupModal(kInstallTitle, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
+    return;
+  }
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+  ImGui::TextWrapped("%s", ("Version " + s.latest +
+                            " is downloaded. Install it now? The launcher closes, puts the update in place and starts "
+                            "again; a build that is running stops.")
+                               .c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Dummy(ImVec2(0, 10));
+  const bool install = ImGui::Button("Install", ImVec2(150, 34));
+  ImGui::SameLine(0, 10);
+  const bool later = ImGui::Button("Later", ImVec2(150, 34));
+  if (install || later) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  if (install && s.state == kDownloaded) {
+    apply_and_quit(s);
+  } else if (later || install) {
+    s.install_answered = true;  // the download waits for the next start's hand-over
+    if (s.install_reason == 1 && g_velm_model) {
+      g_velm_model->requested_action = LAUNCHER_ACTION_PLAY;
+    } else {
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+}
+
+// "The last update failed: …" in the warning colour, ending at `right`, with
+// the whole reason and the log's place in its tooltip; a click puts it away.
+// The text comes from the updater's log: drawn over the item, never its ID.
+// With `s.mutex` held.
+void draw_last_failure(State& s, float right, float top, float height) {
+  const std::string text = "The last update failed: " + s.last_failure;
+  const std::string shown = elide_right(text, 300.0f);  // leaves the title its room
+  const ImVec2 size = ImGui::CalcTextSize(shown.c_str());
+  const ImVec2 at(right - size.x, top + (height - size.y) * 0.5f);
+  ImGui::SetCursorScreenPos(at);
+  const bool pressed = ImGui::InvisibleButton("##velm_last_update_failed", size);
+  launcher_item_label(ImGui::GetItemID(), "The last update failed", false);  // scripts find it by this
+  ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(velm_ui_color(3)), shown.c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", (text + "\nIts log: " + s.last_failure_log).c_str());
+  if (pressed) s.last_failure.clear();
+}
+
+}  // namespace
+
+bool hold_close(int reason) {
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  if (s.state != kDownloaded || s.install_answered) return false;
+  s.install_question = true;
+  s.install_reason = reason;
+  launcher_request_redraw();
+  return true;
+}
+
 void draw_header(float right, float top, float height) {
   State& s = state();
   bool pressed = false, cancel = false;
   {
     std::lock_guard<std::mutex> guard(s.mutex);
-    if (s.state == kNoUpdate) return;
+    draw_install_question(s);
+    if (s.state == kNoUpdate) {
+      if (!s.last_failure.empty()) draw_last_failure(s, right, top, height);
+      return;
+    }
     bool building = build_running();
     // A finished download waits for a running build before it hands over.
     if (s.state == kDownloaded && !building) apply_and_quit(s);

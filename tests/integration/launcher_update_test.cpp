@@ -70,7 +70,7 @@ class Update : public ::testing::Test {
     // Whatever a failed run left of the installation's programs ends here.
     for (pid_t pid : processes_of_installation()) kill(pid, SIGKILL);
     for (const char* name : {"STAND_IN_BUILD_RECORD", "STAND_IN_UPDATE", "STAND_IN_UPDATE_FETCH",
-                             "STAND_IN_UPDATE_RESTART_SCRIPT", "LNG_SCRIPT"}) {
+                             "STAND_IN_UPDATE_APPLY", "STAND_IN_UPDATE_RESTART_SCRIPT", "LNG_SCRIPT"}) {
       platform_env_set(name, "");
     }
   }
@@ -162,9 +162,9 @@ TEST_F(Update, DownloadsHandsOverAndTheLauncherStartsAgain) {
   // answer is the button the screenshot shows).
   EXPECT_NE(read_file(root / "update" / "check.log").find("[log] no newer release"), std::string::npos);
   EXPECT_NE(read_file(root / "update" / "fetch.log").find("[progress] 4096/4096"), std::string::npos);
-  EXPECT_EQ(fs::file_size(root / "update" / "release.zip"), 4096u);
-  // The restarted launcher removed the copied updater.
+  // The restarted launcher removed the copied updater and the archive it was handed.
   EXPECT_FALSE(fs::exists(root / "update" / "LarkmoorUpdate"));
+  EXPECT_FALSE(fs::exists(root / "update" / "release.zip"));
   EXPECT_TRUE(nothing_left_running(std::chrono::seconds(10)));
 
   lngtest::Shot shot;
@@ -202,6 +202,35 @@ TEST_F(Update, AFailedDownloadSaysSoAndTheLauncherStays) {
   int bx = 0, by = 0;
   ASSERT_TRUE(control_at(r.output, "hover", "Update Failed - Retry", &bx, &by)) << r.output;
   EXPECT_GT(shot.colours(bx - 60, by - 12, bx + 60, by + 12), 4);  // the failure caption is drawn there
+}
+
+// The button works from another page too; an update that fails once the
+// launcher has gone is told at the next start, in the header, once.
+TEST_F(Update, AFailedUpdateIsToldAtTheNextStart) {
+  platform_env_set("STAND_IN_UPDATE_APPLY", "fail");
+  lngtest::LauncherRun r = run(std::string("wait:2;press:Settings;wait:2;") + kUpdateButton + ";wait:3000");
+  platform_env_set("STAND_IN_UPDATE_APPLY", "");
+  ASSERT_EQ(r.code, 0) << r.output;  // handed over from the settings page
+  ASSERT_TRUE(wait_for_text(root / "update" / "apply.log", "[error] can't unpack", std::chrono::seconds(60)))
+      << r.output;
+  EXPECT_TRUE(nothing_left_running(std::chrono::seconds(30)));
+  EXPECT_FALSE(fs::exists(root / "update-applied.txt"));
+
+  platform_env_set("STAND_IN_UPDATE", "none");
+  const std::string told = (shots / "update-last-failed.png").string();
+  r = run("waitfor:The last update failed;hover:The last update failed;wait:30;shot:" + told + ";quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_FALSE(fs::exists(root / "update" / "apply.log"));
+  EXPECT_NE(read_file(root / "update" / "apply-failed.log").find("the disk is full"), std::string::npos);
+  lngtest::Shot shot;
+  ASSERT_TRUE(shot.load(told));
+  int x = 0, y = 0;
+  ASSERT_TRUE(control_at(r.output, "hover", "The last update failed", &x, &y)) << r.output;
+  EXPECT_LT(y, 80);  // in the header
+
+  r = run("wait:90;press:The last update failed;wait:2;quit");  // once only
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("no control labelled \"The last update failed"), std::string::npos) << r.output;
 }
 
 TEST_F(Update, NoNewerReleaseShowsNoButton) {

@@ -23,6 +23,9 @@
 //     short       exit code 0 with a file shorter than announced
 //     hang        half the file and progress to 50%, then no end (a
 //                 network that stalls)
+//   STAND_IN_UPDATE_APPLY    "fail": apply-update waits for the launcher,
+//                            then says "[error] can't unpack FILE: the disk
+//                            is full" and exits 1 without restarting it
 //   STAND_IN_UPDATE_RESTART_SCRIPT  apply-update starts the launcher again
 //                            with this LNG_SCRIPT (and STAND_IN_UPDATE=none)
 //
@@ -202,6 +205,11 @@ int apply_update(int argc, char** argv, const Say& say) {
       return 1;
     }
     usleep(50 * 1000);
+  }
+  if (env_or("STAND_IN_UPDATE_APPLY", "") == "fail") {
+    say("[log] unpacking " + std::string(argv[3]));
+    say("[error] can't unpack " + std::string(argv[3]) + ": the disk is full");
+    return 1;
   }
   std::ifstream zip(argv[3], std::ios::binary);
   std::stringstream release;

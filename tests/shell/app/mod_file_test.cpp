@@ -189,6 +189,19 @@ TEST_F(ModFolder, TextsThatCannotBeKeptAsTheyAreSkipTheFile) {
   EXPECT_EQ(velm::mod_id_problem(std::string(95, 'i')), "");
 }
 
+// A choice named "on" or "off" is left out of an offered mod, and the list
+// of files the Mods page shows says so.
+TEST_F(ModFolder, LeftOutChoicesAreListedWithTheSkippedFiles) {
+  write_file(mods / "loud.toml", "[mod]\nname = \"Loud\"\n[option]\nname = \"on\"\n[option]\nname = \"max\"\n");
+  velm::ModScan scan = velm::scan_mod_folder(mods);
+  ASSERT_EQ(scan.mods.size(), 1u);
+  EXPECT_EQ(scan.mods[0].options, (std::vector<std::string>{"max"}));
+  ASSERT_EQ(scan.skipped.size(), 1u);
+  EXPECT_EQ(scan.skipped[0].file, "loud.toml");
+  EXPECT_EQ(scan.skipped[0].reason.rfind("offered, but the choice \"on\" is left out", 0), 0u)
+      << scan.skipped[0].reason;
+}
+
 TEST_F(ModFolder, ReadFailsOnlyForFilesThatAreNoMods) {
   velm::ModFile m;
   std::string why;

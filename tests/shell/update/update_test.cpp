@@ -473,6 +473,62 @@ TEST_F(UpdateWorkers, AStalledDownloadCanBeCancelled) {
   EXPECT_EQ(copy().state, velm::update::kDownloaded);
 }
 
+TEST(UpdateApplyLog, TheFirstErrorLineIsTheFailure) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[log] unpacked 12 files\n[log] restarting\n", ""},
+      {"[log] unpacking\r\n[error] can't unpack: disk full\r\n[error] second\n", "can't unpack: disk full"},
+      {"[error] \x1b[31mred\n", "?[31mred"},  // shown as text, never as a terminal's codes
+      {"[error] ", "no reason given"},
+      {"", ""},
+  };
+  for (const auto& [log, failure] : cases) EXPECT_EQ(velm::update::apply_failure(log), failure) << log;
+}
+
+// A failed hand-over is told once, at the next start, and its log kept
+// under another name; a good one says nothing.
+TEST_F(UpdateWorkers, AFailedUpdateIsToldOnceAtTheNextStart) {
+  ScopedEnv none{"STAND_IN_UPDATE", "none"};
+  const fs::path apply_log = dir / "update" / "apply.log";
+  lngtest::write_file(apply_log, "[log] unpacking\n[error] can't unpack release.zip: the disk is full\n");
+  velm::update::start_check(layout, "0.1");
+  ASSERT_TRUE(check_finished());
+  {
+    velm::update::State& s = velm::update::state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    EXPECT_EQ(s.last_failure, "can't unpack release.zip: the disk is full");
+    EXPECT_EQ(s.last_failure_log, (dir / "update" / "apply-failed.log").string());
+    s.last_failure.clear();
+  }
+  EXPECT_FALSE(fs::exists(apply_log));
+  EXPECT_NE(lngtest::read_file(dir / "update" / "apply-failed.log").find("the disk is full"), std::string::npos);
+  velm::update::start_check(layout, "0.1");  // the next start: nothing to tell
+  ASSERT_TRUE(check_finished());
+  std::lock_guard<std::mutex> guard(velm::update::state().mutex);
+  EXPECT_EQ(velm::update::state().last_failure, "");
+}
+
+// Quit or PLAY with a download that waits for its hand-over asks once.
+TEST(UpdateHeader, QuitAndPlayAskOnlyWithAFinishedDownload) {
+  velm::update::State& s = velm::update::state();
+  auto set = [&](int state) {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.state = state;
+    s.install_answered = s.install_question = false;
+  };
+  for (int other : {velm::update::kNoUpdate, velm::update::kAvailable, velm::update::kDownloading,
+                    velm::update::kFailed, velm::update::kUpdating}) {
+    set(other);
+    EXPECT_FALSE(velm::update::hold_close(0)) << other;
+  }
+  set(velm::update::kDownloaded);
+  EXPECT_TRUE(velm::update::hold_close(1));
+  EXPECT_TRUE(s.install_question);
+  EXPECT_EQ(s.install_reason, 1);
+  s.install_answered = true;  // Later
+  EXPECT_FALSE(velm::update::hold_close(0));
+  set(velm::update::kNoUpdate);
+}
+
 TEST_F(UpdateWorkers, TheButtonDoesNothingOutsideItsStates) {
   velm::update::start_download();  // nothing offered yet
   EXPECT_EQ(copy().state, velm::update::kNoUpdate);

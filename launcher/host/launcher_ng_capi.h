@@ -261,6 +261,9 @@ typedef struct RecompLauncherCModCallbacks {
   /* The line under the "could not be loaded" heading; null keeps the
    * framework's own, which names the package tool of other games. */
   const char* failed_hint;
+  /* The heading itself, followed by the count in brackets; null keeps "N mod
+   * packages could not be loaded". */
+  const char* failed_heading;
 } RecompLauncherCModCallbacks;
 
 /* Online play served by the game. Only the hand-over of a negotiated match

@@ -287,9 +287,14 @@ namespace {
 void draw_failed_packages(const RecompLauncherCModCallbacks* cb, const LauncherTheme& theme) {
   int failed = cb->failed_package_count ? cb->failed_package_count(cb->user) : 0;
   if (failed <= 0) return;
-  char header[96];
-  std::snprintf(header, sizeof header,
-                failed == 1 ? tr("%d mod package could not be loaded") : tr("%d mod packages could not be loaded"), failed);
+  char header[160];
+  if (cb->failed_heading) {
+    std::snprintf(header, sizeof header, "%s (%d)", cb->failed_heading, failed);
+  } else {
+    std::snprintf(header, sizeof header,
+                  failed == 1 ? tr("%d mod package could not be loaded") : tr("%d mod packages could not be loaded"),
+                  failed);
+  }
   // A long list starts folded, so it does not push the mods themselves away.
   const ImGuiTreeNodeFlags open = failed <= 3 ? ImGuiTreeNodeFlags_DefaultOpen : 0;
   if (!ImGui::TreeNodeEx("##failed", ImGuiTreeNodeFlags_CollapsingHeader | open, "%s", header)) return;

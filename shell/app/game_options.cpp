@@ -285,7 +285,8 @@ bool GameOptions::failure(int index, RecompLauncherCModFailure* out) const {
   if (!out || index < 0 || static_cast<size_t>(index) >= skipped.size()) return false;
   *out = RecompLauncherCModFailure{};
   put(out->name, skipped[static_cast<size_t>(index)].file);
-  put(out->reason, "Skipped: " + skipped[static_cast<size_t>(index)].reason + ".");
+  const SkippedMod& s = skipped[static_cast<size_t>(index)];
+  put(out->reason, (s.offered ? "Offered, but " : "Skipped: ") + s.reason + ".");
   return true;
 }
 

@@ -176,7 +176,7 @@ ModScan scan_mod_folder(const fs::path& folder) {
     if (why.empty() && read_mod_file(path, &mod, &why, &left_out) && (why = mod_text_problem(mod)).empty()) {
       scan.mods.push_back(std::move(mod));
       // The mod is offered; what it lost is listed with the files that were not.
-      for (const std::string& note : left_out) scan.skipped.push_back({file, "offered, but " + printable(note)});
+      for (const std::string& note : left_out) scan.skipped.push_back({file, printable(note), true});
       continue;
     }
     std::fprintf(stderr, "[launcher] mods/%s skipped: %s\n", file.c_str(), why.c_str());

@@ -23,6 +23,7 @@ struct ModFile {
 struct SkippedMod {
   std::string file;
   std::string reason;
+  bool offered = false;  // the mod is offered; `reason` says what of it was left out
 };
 
 // The id of the game's own options: no mod file may take it.

@@ -93,6 +93,7 @@ void fill_mod_callbacks(GameOptions* options, RecompLauncherCModCallbacks* t) {
   // Mod files that could not be offered are listed on the Mods page.
   t->failed_package_count = failed_count;
   t->failed_package_get = failed_get;
+  t->failed_heading = "Mod files this version can't read in full";
   t->failed_hint = "These files are not mods this version can read, or hold choices it leaves out:";
 }
 

@@ -75,6 +75,26 @@ class ModsWindow : public ::testing::Test {
   std::string shot(const std::string& name) { return (shots / ("mods-" + name + ".png")).string(); }
 };
 
+// More than three files to report: the list starts folded under the shell's
+// own heading, so the mods stay in view; opened, it names each file, a mod
+// that lost a choice among them.
+TEST_F(ModsWindow, ALongListOfFilesItCannotReadStartsFolded) {
+  write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
+  for (const char* name : {"a b.toml", "c d.toml", "e f.toml"}) write_file(root / "mods" / name, "");
+  write_file(root / "mods" / "loud.toml", "[option]\nname = \"on\"\n[option]\nname = \"max\"\n");
+  const char kHeading[] = "press:Mod files this version can't read in full (5)";
+  LauncherRun r = run(std::string("wait:2;") + kModsButton + ";wait:2;shot:" + shot("folded") + ";" + kHeading +
+                      ";wait:2;shot:" + shot("unfolded") + ";quit");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output.find("no control labelled"), std::string::npos) << r.output;
+  Shot folded, unfolded;
+  ASSERT_TRUE(folded.load(shot("folded")));
+  ASSERT_TRUE(unfolded.load(shot("unfolded")));
+  // Folded, the mods list starts right under the heading; unfolded, the
+  // files push it down.
+  EXPECT_GT(unfolded.difference(folded, 180, 400), 0.05);
+}
+
 TEST_F(ModsWindow, EnableChooseSearchAndQuit) {
   write_file(root / "settings.toml", "[launcher]\nrom = \"game.nds\"\n");
   std::string script = std::string("wait:2;") + kModsButton + ";wait:2;shot:" + shot("page") + ";" + kRiverSwitch +

@@ -198,8 +198,8 @@ TEST_F(ModFolder, LeftOutChoicesAreListedWithTheSkippedFiles) {
   EXPECT_EQ(scan.mods[0].options, (std::vector<std::string>{"max"}));
   ASSERT_EQ(scan.skipped.size(), 1u);
   EXPECT_EQ(scan.skipped[0].file, "loud.toml");
-  EXPECT_EQ(scan.skipped[0].reason.rfind("offered, but the choice \"on\" is left out", 0), 0u)
-      << scan.skipped[0].reason;
+  EXPECT_TRUE(scan.skipped[0].offered);
+  EXPECT_EQ(scan.skipped[0].reason.rfind("the choice \"on\" is left out", 0), 0u) << scan.skipped[0].reason;
 }
 
 TEST_F(ModFolder, ReadFailsOnlyForFilesThatAreNoMods) {

@@ -6,20 +6,51 @@
 # under Wine; then makes the release archives of both systems.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Each stage's wall time, printed at the end (and when a stage stops the run).
+stage_names=()
+stage_seconds=()
+stage_start=$SECONDS
+stage_name=""
+stage() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_seconds+=($((SECONDS - stage_start)))
+  fi
+  stage_name="$1"
+  stage_start=$SECONDS
+}
+print_stage_times() {
+  stage ""
+  echo "[test] stage times (wall clock):"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '[test]   %-28s %4d min %02d s\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+  done
+  printf '[test]   %-28s %4d min %02d s\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
+}
+trap print_stage_times EXIT
+
+stage "set-up (deps.sh)"
 bash "$root/scripts/deps.sh"
 status=0
+stage "layout check"
 echo "[test] checking the layout"
 bash "$root/scripts/check-include-order.sh" || status=1
 # Sanitized runs ignore leaks that live inside system libraries.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 for kind in release asan; do
+  stage "$kind build"
   echo "[test] building $kind"
   bash "$root/scripts/build.sh" "$kind"
+  stage "$kind tests"
   echo "[test] running the $kind tests"
   ctest --test-dir "$root/build/$kind" --output-on-failure -j2 || status=1
 done
+stage "fuzz build"
 echo "[test] building the fuzz targets"
 bash "$root/scripts/build.sh" fuzz
+stage "fuzz runs"
 echo "[test] fuzzing each target for ${LNG_FUZZ_SECONDS:-20} s"
 bash "$root/scripts/fuzz.sh" "${LNG_FUZZ_SECONDS:-20}" || status=1
 
@@ -41,13 +72,17 @@ else
   echo "[test] !!! the Windows build and its Wine tests are off (LNG_TEST_WINDOWS=0)" >&2
 fi
 if ((windows)); then
+  stage "windows set-up"
   bash "$root/scripts/deps.sh" windows
+  stage "windows build"
   echo "[test] building windows"
   bash "$root/scripts/build.sh" windows
+  stage "windows tests (Wine)"
   echo "[test] running the windows tests under Wine"
   ctest --test-dir "$root/build/windows" --output-on-failure -j2 || status=1
 fi
 
+stage "release archives"
 echo "[test] making the release archives"
 if ((windows)); then
   bash "$root/scripts/package.sh" all || status=1

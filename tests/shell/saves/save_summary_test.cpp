@@ -55,7 +55,9 @@ TEST(SaveSummary, DamagedCopiesAndShortBuffers) {
     velm::SaveSummary s = velm::summarize_save(c.bytes);
     EXPECT_EQ(s.valid, c.valid) << c.name;
     EXPECT_EQ(s.town, c.town) << c.name;
-    if (!c.valid) EXPECT_EQ(s.players, 0) << c.name;
+    if (!c.valid) {
+      EXPECT_EQ(s.players, 0) << c.name;
+    }
   }
   EXPECT_EQ(velm::summarize_save(lngtools::make_save_file(bad_first, second)).bells, 20u);
 }

@@ -33,6 +33,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # Headless X server for GUI tests.
   xvfb xauth
+  # The archive's desktop entry: checked and started as a desktop would.
+  desktop-file-utils libglib2.0-bin
   # Headless Wayland compositor for the window tests on a scaled desktop.
   weston
   # Mesa GL/GLES/EGL headers and the software (llvmpipe) drivers used under Xvfb.
@@ -137,6 +139,11 @@ esac
 [[ -f $sums_file ]] || die "missing $sums_file"
 mkdir -p "$CACHE/logs" "$CACHE/src" || die "cannot create cache folder $CACHE"
 CACHE="$(cd "$CACHE" && pwd)"
+# Sources are built under $CACHE/work: their paths (which name the build
+# machine's home) stay out of the binaries that ship (assert texts, __FILE__).
+# Not part of the prefixes' names (which the project's build has in its
+# include paths); the stamps hold it, so a change rebuilds in place.
+PREFIX_MAP="-ffile-prefix-map=$CACHE/work=deps"
 # One run at a time per cache (parallel CI jobs, two terminals).
 exec 9>"$CACHE/.lock"
 flock 9
@@ -359,26 +366,33 @@ if [[ $FLAVOUR == windows ]]; then
   SDL_CHECK_DEFINES=("${SDL_WIN_REQUIRED_DEFINES[@]}")
   flags_hash="$( { printf '%s\n' "${SDL_WIN_FLAGS[@]}"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-8)"
   SDL_TAG=sdl3-win64
+  SDL_BUILD_FLAGS+=("-DCMAKE_C_FLAGS=$PREFIX_MAP")
 else
   SDL_BUILD_FLAGS=("${SDL_FLAGS[@]}")
   SDL_CHECK_DEFINES=("${SDL_REQUIRED_DEFINES[@]}")
   flags_hash="$(printf '%s\n' "${SDL_FLAGS[@]}" | sha256sum | cut -c1-8)"
   SDL_TAG=sdl3
+  SDL_BUILD_FLAGS+=("-DCMAKE_C_FLAGS=$PREFIX_MAP")
 fi
 sdl_prefix_for() { echo "$CACHE/$SDL_TAG-$1-$flags_hash"; }
 STAMP=.deps-stamp
+# Whether the prefix $1 was made whole from exactly the lines $2...
+stamp_is() {
+  local prefix=$1; shift
+  [[ -f $prefix/$STAMP && "$(cat "$prefix/$STAMP")" == "$(printf '%s\n' "$@")" ]]
+}
 
 build_sdl() {
   local prefix dsc version work srcdir builddir cfg d
   prefix="$(sdl_prefix_for "$SDL_VERSION")"
-  if [[ -f $prefix/$STAMP ]]; then
+  if stamp_is "$prefix" "$SDL_VERSION" "${SDL_BUILD_FLAGS[@]}"; then
     SDL_PREFIX=$prefix; log "SDL3 $SDL_VERSION: cached ($prefix)"; return
   fi
   fetch_source "$SDL_SRC" "$SDL_VERSION" "$SDL_SUITE"
   dsc=$FETCHED_DSC
   version="$(dsc_version "$dsc")"
   prefix="$(sdl_prefix_for "$version")"
-  if [[ -f $prefix/$STAMP ]]; then
+  if stamp_is "$prefix" "$version" "${SDL_BUILD_FLAGS[@]}"; then
     SDL_PREFIX=$prefix; log "SDL3 $version: cached ($prefix)"; return
   fi
 
@@ -504,7 +518,8 @@ win_media_lib() {
   rm -rf "$builddir"
   run_logged "$logf.configure.log" cmake -S "$srcdir" -B "$builddir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DLNG_WIN_DEPS_PREFIX="$WIN_MEDIA_BUILDING" \
-      -DCMAKE_INSTALL_PREFIX="$WIN_MEDIA_BUILDING" "${WIN_MEDIA_COMMON[@]}" "$@" \
+      -DCMAKE_INSTALL_PREFIX="$WIN_MEDIA_BUILDING" "${WIN_MEDIA_COMMON[@]}" \
+      "-DCMAKE_C_FLAGS=$PREFIX_MAP" "-DCMAKE_CXX_FLAGS=$PREFIX_MAP" "$@" \
     && run_logged "$logf.build.log" cmake --build "$builddir" -j"$JOBS" \
     && run_logged "$logf.install.log" cmake --install "$builddir" \
     || die "Windows $n cross build failed (logs: $logf.*)"
@@ -522,11 +537,18 @@ win_media_prefix() {
   echo "$CACHE/win64-media-$hash"
 }
 
+win_media_cached() {
+  local zlib_version
+  zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+  stamp_is "$(win_media_prefix)" "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "zlib $zlib_version" \
+    "$PREFIX_MAP"
+}
+
 build_win_media() {
   local zlib_version prefix
   zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
   prefix="$(win_media_prefix)"
-  if [[ -f $prefix/$STAMP ]]; then
+  if win_media_cached; then
     WIN_MEDIA=$prefix; log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: cached ($prefix)"; return
   fi
   [[ -f $WIN_ZLIB_LIB ]] || die "$WIN_ZLIB_LIB is missing (package libz-mingw-w64-dev)"
@@ -539,7 +561,8 @@ build_win_media() {
   win_media_lib jpeg "$JPEG_SRC" "$JPEG_VERSION" "$JPEG_SUITE" lib/libjpeg.a "${WIN_JPEG_FLAGS[@]}"
   win_media_lib freetype "$FT_SRC" "$FT_VERSION" "$FT_SUITE" lib/pkgconfig/freetype2.pc "${WIN_FT_FLAGS[@]}"
   win_media_lib harfbuzz "$HB_SRC" "$HB_VERSION" "$HB_SUITE" lib/pkgconfig/harfbuzz.pc "${WIN_HB_FLAGS[@]}"
-  printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "zlib $zlib_version" >"$prefix/$STAMP"
+  printf '%s\n' "$PNG_VERSION" "$JPEG_VERSION" "$FT_VERSION" "$HB_VERSION" "zlib $zlib_version" "$PREFIX_MAP" \
+    >"$prefix/$STAMP"
   WIN_MEDIA=$prefix
   log "Windows libpng, libjpeg-turbo, FreeType, HarfBuzz: installed into $prefix"
 }
@@ -602,8 +625,9 @@ build_side_by_side() {
 # Sources a cold cache lacks, fetched one after the other before the builds
 # split: the private apt index is refreshed once, never by two at a time.
 prefetch_windows_sources() {
-  [[ -f $(sdl_prefix_for "$SDL_VERSION")/$STAMP ]] || fetch_source "$SDL_SRC" "$SDL_VERSION" "$SDL_SUITE"
-  [[ -f $(win_media_prefix)/$STAMP ]] && return
+  stamp_is "$(sdl_prefix_for "$SDL_VERSION")" "$SDL_VERSION" "${SDL_BUILD_FLAGS[@]}" \
+    || fetch_source "$SDL_SRC" "$SDL_VERSION" "$SDL_SUITE"
+  win_media_cached && return
   fetch_source "$PNG_SRC" "$PNG_VERSION" "$PNG_SUITE"
   fetch_source "$JPEG_SRC" "$JPEG_VERSION" "$JPEG_SUITE"
   fetch_source "$FT_SRC" "$FT_VERSION" "$FT_SUITE"

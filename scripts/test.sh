@@ -85,8 +85,8 @@ fi
 stage "release archives"
 echo "[test] making the release archives"
 if ((windows)); then
-  bash "$root/scripts/package.sh" all || status=1
+  bash "$root/scripts/package.sh" --demo all || status=1
 else
-  bash "$root/scripts/package.sh" linux || status=1
+  bash "$root/scripts/package.sh" --demo linux || status=1
 fi
 exit $status

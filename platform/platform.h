@@ -178,6 +178,11 @@ bool platform_local_time(int64_t t, std::tm* out);
 // Whether a Shift key is held right now, as far as the display server says.
 bool platform_shift_held();
 
+// A library the window system needs that cannot be loaded ("libXi.so.6" for
+// X11 on Linux), or "" when nothing is missing. Only what the window library
+// does not survive without is checked.
+std::string platform_missing_display_library();
+
 // A warning message box titled "Larkmoor Native" with an OK button. When no
 // display can show it, or when running under test (LNG_TEST_HIDDEN), the text
 // goes to standard error instead, so nothing ever waits for a person.

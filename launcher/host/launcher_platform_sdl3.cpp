@@ -5,6 +5,7 @@
 #include "launcher/host/launcher_boot_timing.h"
 #include "launcher/host/launcher_gl.h"
 #include "launcher/host/launcher_text.h"
+#include "platform/platform.h"
 
 #include <climits>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -197,6 +199,21 @@ void launcher_platform_metrics(int window_w, int window_h, int pixel_w, int pixe
   if (coord_ratio) *coord_ratio = ratio;
 }
 
+// A library SDL's X11 video cannot start without: the window opens on
+// Wayland instead where there is one, else the user is told what to install.
+static bool display_libraries_ready() {
+  const std::string missing = platform_missing_display_library();
+  if (missing.empty()) return true;
+  if (!platform_env_get("WAYLAND_DISPLAY").empty()) {
+    std::fprintf(stderr, "[launcher] %s is missing: the window opens on Wayland\n", missing.c_str());
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "wayland");
+    return true;
+  }
+  platform_message_box("The launcher's window can't open: the system library " + missing +
+                       " is missing. Install it (on Debian or Ubuntu: sudo apt install libxi6) and start again.");
+  return false;
+}
+
 bool launcher_platform_open(LauncherPlatform* platform, const char* title, int w, int h) {
   if (!platform) return false;
   std::memset(platform, 0, sizeof *platform);
@@ -206,6 +223,7 @@ bool launcher_platform_open(LauncherPlatform* platform, const char* title, int w
     return false;
   }
 
+  if (!display_libraries_ready()) return false;
   // The host has its own main(); SDL must not expect SDL_main to have run.
   SDL_SetMainReady();
   // PS5 pads only report motion and full input through HIDAPI.

@@ -1,6 +1,8 @@
 // Linux: the user's cache folder and local time.
 #include "platform/linux/platform_linux.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -24,4 +26,16 @@ bool linux_local_time(int64_t t, std::tm* out) {
   tzset();
   std::time_t value = static_cast<std::time_t>(t);
   return localtime_r(&value, out) != nullptr;
+}
+
+// SDL's X11 video loads libXi at run time and, in this version, calls into it
+// at start-up without checking that it loaded: without the library the
+// program would crash before any window or message.
+std::string platform_missing_display_library() {
+  const std::string driver = env("SDL_VIDEO_DRIVER");
+  if (env("DISPLAY").empty() || (!driver.empty() && driver.find("x11") == std::string::npos)) return {};
+  void* xi = dlopen("libXi.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!xi) return "libXi.so.6";
+  dlclose(xi);
+  return {};
 }

@@ -22,3 +22,6 @@ bool windows_local_time(int64_t t, std::tm* out) {
   std::time_t value = static_cast<std::time_t>(t);
   return localtime_s(out, &value) == 0;
 }
+
+// Everything the window needs comes with Windows.
+std::string platform_missing_display_library() { return {}; }

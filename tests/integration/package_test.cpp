@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -165,6 +167,27 @@ TEST_F(ReleaseArchive, TheDesktopEntryStartsTheLauncher) {
   EXPECT_EQ(removed.code, 0) << removed.output;
   EXPECT_FALSE(fs::exists(entry));
   platform_env_set("XDG_DATA_HOME", "");
+}
+
+// A desktop without libXi: SDL's X11 start-up would crash without it; the
+// launcher says what is missing instead (the library is hidden from this run
+// in a mount namespace of its own, which needs root).
+TEST_F(ReleaseArchive, WithoutLibXiTheLauncherSaysWhatIsMissing) {
+  if (lngtest::shared_display().empty()) GTEST_SKIP() << "no X server for window tests";
+  std::error_code ec;
+  const fs::path xi = fs::canonical("/usr/lib/x86_64-linux-gnu/libXi.so.6", ec);
+  if (ec || geteuid() != 0) GTEST_SKIP() << "hiding libXi needs root and the library";
+  platform_env_set("DISPLAY", lngtest::shared_display().c_str());
+  platform_env_set("WAYLAND_DISPLAY", "");
+  platform_env_set("LNG_TEST_HIDDEN", "1");
+  platform_env_set("LNG_SCRIPT", "wait:2;quit");
+  LauncherRun r = run_tool({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                            "mount --bind /dev/null \"$0\" && exec \"$1\"", xi.string(),
+                            (root / "LarkmoorNative").string()},
+                           root);
+  platform_env_set("LNG_SCRIPT", "");
+  EXPECT_LT(r.code, 128) << r.output;  // not killed by a signal
+  EXPECT_NE(r.output.find("the system library libXi.so.6 is missing"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct PlatformProcess {
   std::mutex lock;  // guards `reaped` and `exit_code` against kill from another thread
   bool reaped = false;
   int exit_code = 0;
+  // For a job's pipe, on the reading thread: when the child was seen to have
+  // ended, and when data last came (GetTickCount64 milliseconds).
+  ULONGLONG ended_at = 0;
+  ULONGLONG last_data = 0;
 };
 
 namespace {
@@ -258,13 +262,65 @@ PlatformProcess* windows_process_start(const PlatformSpawn& spawn, int* error) {
   return process;
 }
 
-int64_t windows_process_read(PlatformProcess* process, void* buffer, size_t size) {
-  if (!process->out_read) return -1;
-  DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
+namespace {
+
+// Once a job's program has ended, what it left in the pipe is still read:
+// until the pipe has been quiet this long, and never longer than the limit,
+// so something it started that holds the pipe cannot keep the run going (as
+// on Linux).
+constexpr ULONGLONG kQuietAfterExitMs = 100;
+constexpr ULONGLONG kDrainLimitMs = 1000;
+constexpr DWORD kPollMs = 10;
+
+int64_t read_some(PlatformProcess* process, void* buffer, DWORD chunk) {
   DWORD n = 0;
   if (ReadFile(process->out_read, buffer, chunk, &n, nullptr)) return n;
   // Every writer has closed its end: the end of the output.
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+// Whether the job still has processes that might write.
+bool job_has_processes(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr)) {
+    return true;
+  }
+  return info.ActiveProcesses > 0;
+}
+
+}  // namespace
+
+int64_t windows_process_read(PlatformProcess* process, void* buffer, size_t size) {
+  if (!process->out_read) return -1;
+  DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
+  if (!process->job) return read_some(process, buffer, chunk);
+  // A job's pipe is read only when data is there, so the read can stop
+  // waiting once the program has ended, whoever still holds the pipe.
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(process->out_read, nullptr, 0, nullptr, &available, nullptr)) {
+      return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (available > 0) {
+      process->last_data = now;
+      return read_some(process, buffer, available < chunk ? available : chunk);
+    }
+    if (process->ended_at == 0 && WaitForSingleObject(process->process, 0) == WAIT_OBJECT_0) {
+      process->ended_at = now;
+      if (process->last_data < now) process->last_data = now;
+    }
+    if (process->ended_at != 0 &&
+        (!job_has_processes(process->job) || now - process->last_data >= kQuietAfterExitMs ||
+         now - process->ended_at >= kDrainLimitMs)) {
+      // What was written just before the last writer ended still counts.
+      if (PeekNamedPipe(process->out_read, nullptr, 0, nullptr, &available, nullptr) && available > 0) continue;
+      return 0;
+    }
+    // Wakes at the program's end, or after a short wait for more output.
+    if (process->ended_at) Sleep(kPollMs);
+    else WaitForSingleObject(process->process, kPollMs);
+  }
 }
 
 bool windows_process_wait(PlatformProcess* process, int* exit_code) {

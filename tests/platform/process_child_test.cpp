@@ -148,6 +148,22 @@ TEST(ChildProcess, KillingAJobEndsTheWholeTreeAndUnblocksTheReader) {
   platform_process_close(p);
 }
 
+// A job's output ends soon after its program, even while a process it left
+// behind holds the pipe (a grandchild that sleeps for minutes).
+TEST(ChildProcess, AJobsOutputEndsWithItsProgramWhileALeftoverHoldsThePipe) {
+  lngtest::ScratchDir dir{"proc"};
+  PlatformSpawn s = child({"leftover", lngtest::utf8(dir / "left.pid")});
+  s.job = true;
+  PlatformProcess* p = platform_process_start(s, nullptr);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(lines(read_all(p)), "ready\n");  // without the limit this would take 300 s
+  int code = -1;
+  ASSERT_TRUE(platform_process_wait(p, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gone_soon(wait_for_pid(dir / "left.pid")));
+  platform_process_close(p);
+}
+
 TEST(ChildProcess, LeftoversOfAFinishedJobAreEnded) {
   lngtest::ScratchDir dir{"proc"};
   PlatformSpawn s = child({"leftover", lngtest::utf8(dir / "left.pid")}, PLATFORM_OUTPUT_INHERIT);

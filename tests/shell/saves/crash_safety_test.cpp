@@ -30,8 +30,9 @@ TEST(CrashSafety, KilledDuringReplaceLeavesAWholeSave) {
     spawn.argv = {LNG_SAVE_REPLACE_LOOP};
     spawn.cwd = dir.path().string();
     spawn.output = PLATFORM_OUTPUT_PIPE;
-    PlatformProcess* p = platform_process_start(spawn, nullptr);
-    ASSERT_NE(p, nullptr);
+    int error = 0;
+    PlatformProcess* p = platform_process_start(spawn, &error);
+    ASSERT_NE(p, nullptr) << "run " << run << ": " << platform_error_text(error);
     // Let it finish some replaces ("ready" and one line each), then kill it
     // at once on half the runs and a little later on the others, so the kills
     // land at every phase whatever the machine's speed.

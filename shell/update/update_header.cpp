@@ -191,7 +191,8 @@ void draw_header(float right, float top, float height) {
     // A finished download waits for a running build before it hands over.
     if (s.state == kDownloaded && !building) apply_and_quit(s);
 
-    std::string text = caption(s);
+    // A long version ends in "…" rather than reach the title (the tooltip has it whole).
+    std::string text = elide_right(caption(s), 240.0f);
     const bool downloading = s.state == kDownloading;
     bool enabled = downloading || ((s.state == kAvailable || s.state == kFailed) && !building);
     ImVec2 text_size = ImGui::CalcTextSize(text.c_str());

@@ -212,4 +212,23 @@ TEST(AnySystemFiles, UserCacheFolderFollowsTheSystemsRules) {
   }
 }
 
+// A folder deeper than the old 260-character limit: written, replaced, read
+// and made new there like anywhere else.
+TEST(AnySystemFiles, PathsPastTwoHundredSixtyCharactersWork) {
+  lngtest::ScratchDir dir{"long path"};
+  fs::path deep = dir.path();
+  while (lngtest::utf8(deep).size() < 300) deep /= "a folder with a long name";
+  fs::create_directories(deep);
+  const fs::path file = deep / "settings.toml";
+  ASSERT_GT(lngtest::utf8(file).size(), 260u);
+  ASSERT_TRUE(write(file, "first\n"));
+  ASSERT_TRUE(write(file, "second\n"));
+  std::string text;
+  ASSERT_TRUE(platform_read_file(lngtest::utf8(file), 1024, &text).ok());
+  EXPECT_EQ(text, "second\n");
+  int error = 0;
+  EXPECT_TRUE(platform_write_file_new(lngtest::utf8(deep / "velm-1.sav"), "s", 1, &error));
+  EXPECT_EQ(entries(deep), 2u);
+}
+
 }  // namespace

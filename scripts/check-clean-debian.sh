@@ -17,7 +17,7 @@ log() { echo "[clean-debian] $*"; }
 [ "$(id -u)" = 0 ] || die "run as root (debootstrap and chroot need it)"
 # What the README lists for a desktop, and Mesa's drivers and GLX, which a
 # desktop brings; nothing else.
-packages=(libopengl0 libglx-mesa0 libgl1-mesa-dri libegl1 libpng16-16 libjpeg62-turbo libfreetype6
+packages=(libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri libegl1 libpng16-16 libjpeg62-turbo libfreetype6
           libharfbuzz0b libx11-6 libxi6)
 for tool in debootstrap Xvfb; do
   command -v "$tool" >/dev/null || apt-get install -y --no-install-recommends "${tool,,}" >/dev/null \

@@ -94,40 +94,47 @@ void LauncherIniEdit::start_with(const std::vector<std::string>& lines) {
 void LauncherIniEdit::set(const std::string& section, const std::string& key, const std::string& value,
                           const char* separator) {
   const std::string line = launcher_ini_clean(key) + separator + launcher_ini_clean(value);
+  // Every block of the section: a section may appear more than once, and the
+  // readers take a key's last line across all of them.
+  std::vector<std::pair<size_t, size_t>> blocks;
   std::string name;
   if (section.empty()) {
     size_t end = 0;
     while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
-    replace_or_insert(0, end, trim(key), line);
-    return;
+    blocks.push_back({0, end});
+  } else {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!section_name(lines_[i], &name) || !launcher_ini_equal(name, section)) continue;
+      size_t end = i + 1;
+      while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
+      blocks.push_back({i + 1, end});
+    }
   }
-  size_t header = lines_.size();
-  for (size_t i = 0; i < lines_.size() && header == lines_.size(); ++i) {
-    if (section_name(lines_[i], &name) && launcher_ini_equal(name, section)) header = i;
-  }
-  if (header == lines_.size()) {
+  if (blocks.empty()) {
     if (!lines_.empty() && !lines_.back().empty()) lines_.push_back("");
     lines_.push_back("[" + launcher_ini_clean(section) + "]");
     lines_.push_back(line);
     changed_ = true;
     return;
   }
-  const size_t begin = header + 1;
-  size_t end = begin;
-  while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
-  replace_or_insert(begin, end, trim(key), line);
+  replace_or_insert(blocks, trim(key), line);
 }
 
-void LauncherIniEdit::replace_or_insert(size_t begin, size_t end, const std::string& key, const std::string& line) {
+void LauncherIniEdit::replace_or_insert(const std::vector<std::pair<size_t, size_t>>& blocks, const std::string& key,
+                                        const std::string& line) {
+  // The key's last line is the one the readers use; without one, the last
+  // commented-out line of the key takes the value.
   for (bool commented : {false, true}) {
-    for (size_t i = begin; i < end; ++i) {
-      if (is_key_line(lines_[i], key, commented)) {
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+      for (size_t i = block->second; i-- > block->first;) {
+        if (!is_key_line(lines_[i], key, commented)) continue;
         if (lines_[i] != line) changed_ = true;
         lines_[i] = line;
         return;
       }
     }
   }
+  const auto [begin, end] = blocks.back();
   size_t at = begin;
   for (size_t i = begin; i < end; ++i) {
     if (!trim(lines_[i]).empty()) at = i + 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Splits text into lines at LF, dropping a CR before each LF; a last line
@@ -28,10 +29,11 @@ class LauncherIniEdit {
   // after which set() still works on an empty document but save() refuses.
   bool load(const std::string& path, std::string* error);
 
-  // Replaces or adds "key = value" in `section` (names ignore case): an
-  // existing key line first, else a commented-out line of the key, else a new
-  // line after the section's last non-empty line; a missing section is
-  // appended after one empty line.
+  // Replaces or adds "key = value" in `section` (names ignore case): the
+  // key's last line (the one every reader of these files uses, also when the
+  // section appears twice), else its last commented-out line, else a new line
+  // after the last non-empty line of the section's last block; a missing
+  // section is appended after one empty line.
   // An empty `section` means the lines before the first section header (for
   // flat "key=value" files); `separator` is what stands between key and value.
   void set(const std::string& section, const std::string& key, const std::string& value,
@@ -50,7 +52,8 @@ class LauncherIniEdit {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
-  void replace_or_insert(size_t begin, size_t end, const std::string& key, const std::string& line);
+  void replace_or_insert(const std::vector<std::pair<size_t, size_t>>& blocks, const std::string& key,
+                         const std::string& line);
 
   std::string path_;
   std::vector<std::string> lines_;

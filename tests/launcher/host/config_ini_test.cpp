@@ -105,6 +105,25 @@ TEST_F(ConfigIniTest, SaveWritesChangedKeysOnceKeepingForeignLines) {
             "[Controller]\nSourceP1 = 2\n\n[GamepadMap]\nEnableGamepad1 = true\n");
 }
 
+// A key written twice, or a section that appears twice: the value read is
+// the last line's, and a change is written where it is read back from.
+TEST_F(ConfigIniTest, DuplicatesReadBackTheChange) {
+  const char* files[] = {
+      "[Graphics]\nWindowScale = 3\nWindowScale = 4\n",
+      "[Graphics]\nWindowScale = 3\n[Sound]\nVolume = 50\n[graphics]\nWindowScale = 4\n",
+  };
+  for (const char* text : files) {
+    load(text);
+    ASSERT_EQ(settings.window_scale, 4) << text;
+    RecompLauncherCSettings snap = settings;
+    settings.window_scale = 5;
+    launcher_settings_save(&settings, &snap, &config);
+    settings.window_scale = 1;
+    launcher_settings_load(&settings, &config);
+    EXPECT_EQ(settings.window_scale, 5) << text << "\nwritten:\n" << lngtest::read_file(path);
+  }
+}
+
 TEST_F(ConfigIniTest, WordsAreWrittenAsTheirFirstSpelling) {
   config.offer_vsync_modes = 1;
   config.aspect_mask = 2;

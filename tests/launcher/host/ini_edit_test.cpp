@@ -46,6 +46,15 @@ TEST_F(IniEditTest, KeyWriterCases) {
       {"prefix of a longer key is not the key", "[A]\nPauseDimmed = P\n", "A", "Pause", "Q",
        "[A]\nPauseDimmed = P\nPause = Q\n"},
       {"line breaks in a value become spaces", "[A]\n", "A", "Name", "Pad\r\nX\x01", "[A]\nName = Pad  X \n"},
+      // Readers take a key's last line: the writer changes that one.
+      {"duplicate key: the last line", "[A]\nk = 1\nx = 0\nk = 2\n", "A", "k", "9", "[A]\nk = 1\nx = 0\nk = 9\n"},
+      {"section twice: the key in the later block", "[A]\nk = 1\n[B]\ny = 2\n[a]\nk = 3\n", "A", "k", "9",
+       "[A]\nk = 1\n[B]\ny = 2\n[a]\nk = 9\n"},
+      {"section twice, key only in the first", "[A]\nk = 1\n[B]\ny = 2\n[A]\nz = 3\n", "A", "k", "9",
+       "[A]\nk = 9\n[B]\ny = 2\n[A]\nz = 3\n"},
+      {"section twice, a new key goes to the later block", "[A]\nx = 1\n[B]\n[A]\nz = 3\n", "A", "k", "9",
+       "[A]\nx = 1\n[B]\n[A]\nz = 3\nk = 9\n"},
+      {"flat file, duplicate key", "k=1\nk=2\n[S]\nk=3\n", "", "k", "9", "k=1\nk = 9\n[S]\nk=3\n"},
       {"C1 controls and bytes that are not UTF-8 become spaces too", "[A]\n", "A", "Name", "Pad\xC2\x85X\xE9 \xC3\xA9",
        "[A]\nName = Pad X  \xC3\xA9\n"},
   };

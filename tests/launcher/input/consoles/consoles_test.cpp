@@ -4,6 +4,8 @@
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "launcher/input/consoles/gb_binds.h"
 #include "launcher/input/consoles/genesis_binds.h"
 #include "launcher/input/consoles/n64_binds.h"
@@ -126,6 +128,48 @@ TEST_F(ConsoleBinds, NesPadsZapperAndCamera) {
   EXPECT_NE(text.find("[player4]\njump = Z\n"), std::string::npos) << text;
   vk_nes_binds_camera_reset();
   EXPECT_EQ(vk_nes_binds_camera_get(VK_NES_CAMERA_ZOOM), 0);
+}
+
+// A key written twice (or its section twice): every kind of file reads the
+// last line, and a change lands where it is read back from.
+TEST_F(ConsoleBinds, DuplicateKeysReadBackTheChange) {
+  static const VkBindTable t = table(2);
+  struct Kind {
+    const char* name;
+    const char* file;
+    std::string text;  // "jump" of player 1 twice: W, then Q
+    void (*init)(const char* path);
+    int32_t (*get)();
+    void (*set)(int32_t code);
+  };
+  const Kind kinds[] = {
+      {"PlayStation", "keybinds.ini", "[player1]\njump = W\n[player2]\n[player1]\njump = Q\n",
+       [](const char* p) { vk_psx_binds_configure(&t), vk_psx_binds_init(p); },
+       [] { return vk_psx_binds_get(1, 0, 0); }, [](int32_t c) { vk_psx_binds_set(1, 0, 0, c); }},
+      {"Game Boy", "runtime_prefs.ini", "keyboard.jump.0=key:26\nkeyboard.jump.0=key:20\n",
+       [](const char* p) { vk_gb_binds_configure(&t), vk_gb_binds_init(p); },
+       [] { return vk_gb_binds_get(0, 0); }, [](int32_t c) { vk_gb_binds_set(0, 0, c); }},
+      {"Genesis", "settings.ini", "[input.p1]\nkey.jump = 26\nkey.jump = 20\n",
+       [](const char* p) { vk_genesis_binds_configure(&t), vk_genesis_binds_init(p); },
+       [] { return vk_genesis_binds_get_key(1, 0); }, [](int32_t c) { vk_genesis_binds_set_key(1, 0, c); }},
+      {"Nintendo 64", "input.cfg", "kb.jump.0=key:26\nkb.jump.0=key:20\n",
+       [](const char* p) { vk_n64_binds_configure(&t), vk_n64_binds_init(p); },
+       [] { return vk_n64_binds_get_key(1, 0); }, [](int32_t c) { vk_n64_binds_set_key(1, 0, c); }},
+      {"NES", "keybinds.ini", "[player1]\njump = W\njump = Q\n",
+       [](const char* p) { vk_nes_binds_configure(&t), vk_nes_binds_init(p); },
+       [] { return vk_nes_binds_get_key(1, 0); }, [](int32_t c) { vk_nes_binds_set_key(1, 0, c); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const std::string p = path(k.file);
+    lngtest::write_file(p, k.text);
+    k.init(p.c_str());
+    ASSERT_EQ(k.get(), SDL_SCANCODE_Q);
+    k.set(SDL_SCANCODE_E);
+    k.init(p.c_str());
+    EXPECT_EQ(k.get(), SDL_SCANCODE_E) << lngtest::read_file(p);
+    std::remove(p.c_str());
+  }
 }
 
 TEST_F(ConsoleBinds, UnreadableFilesAreLeftAlone) {

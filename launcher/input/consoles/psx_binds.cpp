@@ -1,6 +1,8 @@
 // PlayStation keyboard bindings: two keyboard slots per DualShock input.
 #include "launcher/input/consoles/psx_binds.h"
 
+#include <SDL3/SDL_scancode.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,16 +26,26 @@ int player_of(const std::string& section) {
 void visit(const std::string& section, const std::string& key, const std::string& value) {
   int p = player_of(section), i = s_state.input_index(key);
   if (!s_state.valid(p, i)) return;
-  size_t comma = value.find(',');
-  s_state.keys[p][i][0] = cb::key_code(value.substr(0, comma));
-  s_state.keys[p][i][1] = comma == std::string::npos ? 0 : cb::key_code(value.substr(comma + 1));
+  // The two slots stand apart by a comma. Files written before the comma key
+  // had its own name hold it as a bare "," (",, W" or "W, ,"): a value that
+  // starts with a comma starts with that key.
+  const std::string v = cb::trim(value);
+  const size_t comma = v.find(',', !v.empty() && v[0] == ',' ? 1 : 0);
+  s_state.keys[p][i][0] = cb::key_code(v.substr(0, comma));
+  s_state.keys[p][i][1] = comma == std::string::npos ? 0 : cb::key_code(v.substr(comma + 1));
+}
+
+// A key's name as this file writes it: the comma key by name, so it never
+// reads as the separator.
+std::string slot_name(int32_t code) {
+  return code == SDL_SCANCODE_COMMA ? std::string("Comma") : cb::key_name(code);
 }
 
 std::string slots_text(int p, int i) {
   const int32_t* k = s_state.keys[p][i];
   if (k[0] == 0 && k[1] == 0) return "None";
-  if (k[1] == 0) return cb::key_name(k[0]);
-  return cb::key_name(k[0]) + ", " + cb::key_name(k[1]);
+  if (k[1] == 0) return slot_name(k[0]);
+  return slot_name(k[0]) + ", " + slot_name(k[1]);
 }
 
 void save() {

@@ -191,15 +191,52 @@ int launcher_model_memcard_available(const LauncherModel* m) {
   return m && m->profile && m->profile->save_kind == 2 ? 1 : 0;
 }
 
-int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot) {
-  if (!card_slot_ok(m, slot) || !m->settings.memcard_path[slot][0]) return -1;
+namespace {
+
+// What a card slot's file held when it was last read. The page asks every
+// frame; the file is read again only when its identity (file, size, time)
+// changes, and only when it has a card's size.
+struct CardCount {
+  std::string path;
+  PlatformFileId id{};
+  bool known = false;
+  int blocks = -1;
+};
+CardCount s_card_counts[2];
+
+bool same_file(const PlatformFileId& a, const PlatformFileId& b) {
+  return a.volume == b.volume && a.index == b.index && a.size == b.size && a.mtime_ns == b.mtime_ns;
+}
+
+int count_card_blocks(const char* path) {
   std::string card;
   try {
-    if (!read_file(m->settings.memcard_path[slot], &card, kSaveCap)) return -1;
+    if (!read_file(path, &card, VESPERKIT_MEMCARD_SIZE)) return -1;
   } catch (...) {
     return -1;
   }
   return vesperkit_memcard_blocks_used(reinterpret_cast<const uint8_t*>(card.data()), card.size());
+}
+
+}  // namespace
+
+int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot) {
+  if (!card_slot_ok(m, slot) || !m->settings.memcard_path[slot][0]) return -1;
+  CardCount& c = s_card_counts[slot];
+  const char* path = m->settings.memcard_path[slot];
+  PlatformFileId id{};
+  std::FILE* f = platform_open_regular_file(path, nullptr);
+  const bool identified = f && platform_file_identity(f, &id);
+  if (f) std::fclose(f);
+  if (!identified) {
+    c = CardCount{path, {}, false, -1};
+    return -1;
+  }
+  if (c.known && c.path == path && same_file(c.id, id)) return c.blocks;
+  // A file of another size is no card: never read (it may be huge).
+  const int blocks = id.size == VESPERKIT_MEMCARD_SIZE ? count_card_blocks(path) : -1;
+  c = CardCount{path, id, true, blocks};
+  return blocks;
 }
 
 void launcher_model_set_memcard_path(LauncherModel* m, int slot, const char* path) {

@@ -7,6 +7,7 @@
 
 #include "../../util/patch_encoder.h"
 #include "model_test_support.h"
+#include "platform/platform_driver.h"
 #include "util/memcard_format.h"
 #include "util/sha1.h"
 
@@ -157,6 +158,42 @@ TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
   EXPECT_STREQ(m->content.content_message, "That file already exists; choose a new name for the card.");
   EXPECT_EQ(lngtest::read_file(card), saves);
   EXPECT_EQ(launcher_model_new_memcard(m.get(), 1, lngtest::utf8(cwd / "a\nb.mcr").c_str()), 0);
+}
+
+// The page asks for a card's count every frame: the file is read once, and
+// again only when it changes on disk; a file of another size (a huge one
+// froze the window) is never read.
+const PlatformDriver* s_native_driver = nullptr;
+int s_card_reads = 0;
+std::FILE* counting_open(const std::string& path, int* error, PlatformRead* refusal) {
+  if (refusal && path.ends_with(".mcr")) ++s_card_reads;  // a read, not a look at the file's identity
+  return s_native_driver->open_regular_file(path, error, refusal);
+}
+
+TEST_F(ContentTest, AMemoryCardIsReadOnlyWhenItChanges) {
+  open("PLAYSTATION", false);
+  const std::string card = (cwd / "card1.mcr").string();
+  ASSERT_EQ(launcher_model_new_memcard(m.get(), 0, card.c_str()), 1);
+  PlatformDriver counting = g_platform_native;
+  counting.open_regular_file = counting_open;
+  s_native_driver = platform_set_driver(&counting);
+  s_card_reads = 0;
+  for (int frame = 0; frame < 50; ++frame) EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 0);
+  EXPECT_EQ(s_card_reads, 1);
+
+  std::vector<uint8_t> image(VESPERKIT_MEMCARD_SIZE);
+  vesperkit_memcard_format_image(image.data());
+  image[1 * 128] = 0x51;  // one save's first block
+  lngtest::write_file(card, std::string(image.begin(), image.end()));
+  std::filesystem::last_write_time(card, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 1);
+  EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 1);
+  EXPECT_EQ(s_card_reads, 2);
+
+  lngtest::write_file(card, std::string(64u << 20, 'x'));  // not a card's size
+  for (int frame = 0; frame < 10; ++frame) EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), -1);
+  EXPECT_EQ(s_card_reads, 2);
+  platform_set_driver(s_native_driver);
 }
 
 TEST_F(ContentTest, SaveImportKeepsABackupAndClearKeepsOne) {

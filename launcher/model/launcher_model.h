@@ -72,6 +72,14 @@ const SystemProfile* launcher_profile_choose(const RecompLauncherCConfig* config
 
 /* ---- LauncherModel -------------------------------------------------------------- */
 
+// The dashboard card a content result (content_message) is shown in.
+enum LauncherContentCard {
+  LAUNCHER_CARD_NONE = 0,
+  LAUNCHER_CARD_SAVES = 1,        // memory cards and cartridge saves
+  LAUNCHER_CARD_ACCESSORIES = 2,  // Transfer Paks
+  LAUNCHER_CARD_GAME = 3,         // password, MSU-1, HD textures
+};
+
 enum {
   LAUNCHER_ACTION_NONE = 0,
   LAUNCHER_ACTION_PLAY = 1,
@@ -253,6 +261,7 @@ typedef struct LauncherModel {
     char patched_crc32[9];
     char patch_message[256];
     char content_message[256]; /* memory-card, save and MSU-1 results */
+    int content_message_card;  /* the card it belongs to (LauncherContentCard); shown there only */
 
     /* Discs (paths and the selection live in the settings record). */
     int disc_count;

@@ -24,8 +24,9 @@ void set_patch_message(LauncherModel* m, const char* text) {
   launcher_copy_text(m->content.patch_message, sizeof m->content.patch_message, text);
 }
 
-void set_content_message(LauncherModel* m, const char* text) {
+void set_content_message(LauncherModel* m, int card, const char* text) {
   launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
+  m->content.content_message_card = card;
 }
 
 // Caps of the files read whole here: the largest cartridge any profile knows
@@ -256,22 +257,22 @@ int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
   std::string existing;
   try {
     if (!platform_read_file_range(path, 0, 0, &existing).absent()) {
-      set_content_message(m, "That file already exists; choose a new name for the card.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "That file already exists; choose a new name for the card.");
       return 0;
     }
   } catch (...) {
     return 0;
   }
   if (launcher_model_unusable_text(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
-    set_content_message(m, "That file's path cannot be used; move or rename it.");
+    set_content_message(m, LAUNCHER_CARD_SAVES, "That file's path cannot be used; move or rename it.");
     return 0;
   }
   if (vesperkit_memcard_format_file(path) != 0) {
-    set_content_message(m, "Could not write the memory card.");
+    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the memory card.");
     return 0;
   }
   launcher_model_set_memcard_path(m, slot, path);
-  set_content_message(m, "New memory card created.");
+  set_content_message(m, LAUNCHER_CARD_SAVES, "New memory card created.");
   return 1;
 }
 
@@ -282,27 +283,27 @@ int launcher_model_import_sram(LauncherModel* m, const char* save_path, const ch
   try {
     std::string incoming, old, error;
     if (!read_file(from, &incoming, kSaveCap)) {
-      set_content_message(m, "Could not read the chosen save.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
       return 0;
     }
     const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
     if (had.unreadable()) {
-      set_content_message(m, "The current save could not be read; nothing was changed.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "The current save could not be read; nothing was changed.");
       return 0;
     }
     if (had.ok() && !write_atomic(std::string(save_path) + ".bak", old, &error)) {
-      set_content_message(m, "Could not keep a backup of the current save; nothing was changed.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not keep a backup of the current save; nothing was changed.");
       return 0;
     }
     if (!write_atomic(save_path, incoming, &error)) {
-      set_content_message(m, "Could not write the save.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the save.");
       return 0;
     }
   } catch (...) {
-    set_content_message(m, "Could not read the chosen save.");
+    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
     return 0;
   }
-  set_content_message(m, "Save imported; the old one was kept as .bak.");
+  set_content_message(m, LAUNCHER_CARD_SAVES, "Save imported; the old one was kept as .bak.");
   return 1;
 }
 
@@ -313,17 +314,17 @@ int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
     const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
     if (had.absent()) return 1;
     if (!had.ok() || !write_atomic(std::string(save_path) + ".bak", old, &error)) {
-      set_content_message(m, "Could not keep a backup of the save; nothing was changed.");
+      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not keep a backup of the save; nothing was changed.");
       return 0;
     }
   } catch (...) {
     return 0;
   }
   if (std::remove(save_path) != 0) {
-    set_content_message(m, "Could not remove the save.");
+    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not remove the save.");
     return 0;
   }
-  set_content_message(m, "Save cleared; it was kept as .bak.");
+  set_content_message(m, LAUNCHER_CARD_SAVES, "Save cleared; it was kept as .bak.");
   return 1;
 }
 
@@ -356,7 +357,7 @@ bool path_taken(const std::string& path) {
 
 int msu1_failed(LauncherModel* m, const char* why) {
   std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", why);
-  set_content_message(m, "The MSU-1 patch could not be applied; the ROM was not changed.");
+  set_content_message(m, LAUNCHER_CARD_GAME, "The MSU-1 patch could not be applied; the ROM was not changed.");
   return 0;
 }
 
@@ -403,14 +404,14 @@ int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
     const std::string target = msu1_target(m->rom_path);
     if (!write_atomic(target, result, &error)) {
       std::fprintf(stderr, "launcher: cannot write %s\n", target.c_str());
-      set_content_message(m, "The MSU-1 patched ROM could not be written.");
+      set_content_message(m, LAUNCHER_CARD_GAME, "The MSU-1 patched ROM could not be written.");
       return 0;
     }
     std::fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target.c_str());
   } catch (...) {
     return msu1_failed(m, "out of memory");
   }
-  set_content_message(m, "MSU-1 patched ROM written beside the ROM.");
+  set_content_message(m, LAUNCHER_CARD_GAME, "MSU-1 patched ROM written beside the ROM.");
   return 1;
 }
 

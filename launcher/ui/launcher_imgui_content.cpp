@@ -191,7 +191,9 @@ void panel_save_draw(LauncherModel* m, const LauncherTheme& theme) {
   if (velm_ui_begin_card("save", 0, false)) {
     eyebrow_tracked(tr("MEMORY CARDS"));
     for (int slot = 0; slot < 2; ++slot) draw_memcard(m, slot);
-    if (m->content.content_message[0]) warn(m->content.content_message);
+    if (m->content.content_message[0] && m->content.content_message_card == LAUNCHER_CARD_SAVES) {
+      warn(m->content.content_message);
+    }
   }
   velm_ui_end_card();
 }
@@ -201,7 +203,9 @@ void panel_tpak_draw(LauncherModel* m, const LauncherTheme& theme) {
   if (velm_ui_begin_card("tpak", 0, false)) {
     eyebrow_tracked(tr("ACCESSORIES"));
     for (int port = 0; port < launcher_model_pak_ports(m); ++port) draw_tpak_port(m, port);
-    if (m->content.content_message[0]) warn(m->content.content_message);
+    if (m->content.content_message[0] && m->content.content_message_card == LAUNCHER_CARD_ACCESSORIES) {
+      warn(m->content.content_message);
+    }
   }
   velm_ui_end_card();
 }

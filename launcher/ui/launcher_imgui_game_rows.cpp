@@ -306,5 +306,7 @@ void draw_password_row(LauncherModel* m, float u, const LauncherTheme& theme) {
 
 void draw_content_message(const LauncherModel* m, const LauncherTheme& theme) {
   if (!password_configured(m) && !m->offer_msu1) return;
-  if (m->content.content_message[0]) coloured_wrapped(theme.warn, m->content.content_message);
+  if (m->content.content_message[0] && m->content.content_message_card == LAUNCHER_CARD_GAME) {
+    coloured_wrapped(theme.warn, m->content.content_message);
+  }
 }

@@ -143,6 +143,7 @@ TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
   ASSERT_EQ(launcher_model_memcard_available(m.get()), 1);
   std::string card = (cwd / "card1.mcr").string();
   ASSERT_EQ(launcher_model_new_memcard(m.get(), 0, card.c_str()), 1);
+  EXPECT_EQ(m->content.content_message_card, LAUNCHER_CARD_SAVES);  // shown under the cards only
   EXPECT_EQ(std::filesystem::file_size(card), 131072u);
   EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 0);
   EXPECT_EQ(m->settings.memcard_enabled[0], 1);

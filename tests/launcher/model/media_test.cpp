@@ -338,6 +338,9 @@ TEST_F(PasswordTest, ReloadShowsTheStoredDigitsAndCommitWritesThemBack) {
   EXPECT_STREQ(m->content.password, "1234-5678-9012");
   ASSERT_EQ(launcher_model_password_commit(m.get(), "9999 0000-1111"), 1);
   EXPECT_STREQ(m->content.password, "9999-0000-1111");
+  // Told in the game's card only (it once showed in Memory Cards too).
+  EXPECT_STREQ(m->content.content_message, "Password saved.");
+  EXPECT_EQ(m->content.content_message_card, LAUNCHER_CARD_GAME);
   const std::string now = lngtest::read_file(save_path);
   ASSERT_EQ(now.size(), save.size());
   EXPECT_EQ(now.substr(0, 68), save.substr(0, 68));

@@ -64,6 +64,20 @@ bool platform_error_exists(int error);
 // would find them.
 void platform_remove_stale_temps(const std::string& folder);
 
+// One entry of a folder: its name, and what it is (a link counts as what it
+// points to; a dangling link is neither).
+struct PlatformFolderEntry {
+  std::string name;  // UTF-8, without the folder
+  bool regular_file = false;
+  bool folder = false;
+};
+
+// The entries of `folder` ("." and ".." left out), in no particular order;
+// also where the path is longer than the old 260-character limit on Windows.
+// False with the system error number in `*error` (when given) when the folder
+// cannot be listed.
+bool platform_list_folder(const std::string& folder, std::vector<PlatformFolderEntry>* out, int* error);
+
 // Opens a file like std::fopen with `mode` ("wb", "ab", "rb", ...), except
 // that no program the launcher starts ever inherits it. Null on failure,
 // with errno set.

@@ -332,3 +332,33 @@ bool platform_make_executable(const std::string& path, int* error) {
 bool platform_make_symlink(const std::string& target, const std::string& link, bool) {
   return symlink(target.c_str(), link.c_str()) == 0;
 }
+
+bool platform_list_folder(const std::string& folder, std::vector<PlatformFolderEntry>* out, int* error) {
+  out->clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) {
+    if (error) *error = errno;
+    return false;
+  }
+  errno = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    PlatformFolderEntry e;
+    e.name = name;
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0) {
+      e.regular_file = S_ISREG(st.st_mode);
+      e.folder = S_ISDIR(st.st_mode);
+    }
+    out->push_back(std::move(e));
+    errno = 0;
+  }
+  const int saved = errno;
+  closedir(dir);
+  if (saved != 0) {
+    if (error) *error = saved;
+    return false;
+  }
+  return true;
+}

@@ -224,3 +224,62 @@ bool platform_make_symlink(const std::string& target, const std::string& link, b
   const DWORD attributes = GetFileAttributesW(wide_link.c_str());  // of the link, not its target
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
+
+namespace {
+
+// `path` in the form the wide file functions take past 260 characters: an
+// absolute path with the "\\?\" prefix (which also turns off the rewriting
+// of "/" and of "." and ".." parts, so those are resolved first).
+std::wstring long_form(const std::wstring& path) {
+  DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return path;
+  std::wstring full(need, L'\0');
+  DWORD n = GetFullPathNameW(path.c_str(), need, full.data(), nullptr);
+  if (n == 0 || n >= need) return path;
+  full.resize(n);
+  if (full.rfind(L"\\\\", 0) == 0) return full.rfind(L"\\\\?\\", 0) == 0 ? full : L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+bool platform_list_folder(const std::string& folder, std::vector<PlatformFolderEntry>* out, int* error) {
+  out->clear();
+  std::wstring wide = windows_widen(folder);
+  if (wide.empty()) {
+    if (error) *error = ERROR_INVALID_NAME;
+    return false;
+  }
+  std::wstring pattern = long_form(wide);
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND) return true;  // an empty drive root has not even "."
+    if (error) *error = int(e);
+    return false;
+  }
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    PlatformFolderEntry e;
+    e.name = windows_narrow(name);
+    const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    DWORD attributes = found.dwFileAttributes;
+    if (link) attributes = GetFileAttributesW((pattern.substr(0, pattern.size() - 1) + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      e.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      e.regular_file = !e.folder && !(attributes & FILE_ATTRIBUTE_DEVICE);
+    }
+    out->push_back(std::move(e));
+  } while (FindNextFileW(find, &found));
+  const DWORD last = GetLastError();
+  FindClose(find);
+  if (last != ERROR_NO_MORE_FILES) {
+    if (error) *error = int(last);
+    return false;
+  }
+  return true;
+}

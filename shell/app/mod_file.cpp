@@ -162,10 +162,12 @@ bool read_mod_file(const fs::path& path, ModFile* out, std::string* why, std::ve
 
 ModScan scan_mod_folder(const fs::path& folder) {
   ModScan scan;
-  std::error_code ec;
   std::vector<fs::path> paths;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".toml") paths.push_back(it->path());
+  std::vector<PlatformFolderEntry> entries;
+  platform_list_folder(utf8(folder), &entries, nullptr);  // no folder: no mods
+  for (const PlatformFolderEntry& e : entries) {
+    const fs::path path = folder / path_of(e.name);
+    if (path.extension() == ".toml") paths.push_back(path);
   }
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {

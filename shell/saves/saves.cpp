@@ -261,13 +261,12 @@ void refresh() {
   std::vector<uint8_t> head;
   if (current.bytes.size() >= kSaveSize) head.assign(current.bytes.begin(), current.bytes.begin() + kSaveSize);
   p.backups.clear();
-  std::error_code ec;
-  fs::directory_iterator it(kBackupsFolder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::path& file = it->path();
-    std::error_code type_ec;
+  std::vector<PlatformFolderEntry> entries;
+  platform_list_folder(kBackupsFolder, &entries, nullptr);  // no folder: no backups
+  for (const PlatformFolderEntry& e : entries) {
+    const fs::path file = fs::path(kBackupsFolder) / path_of(e.name);
     // Folders and FIFOs named like a backup are not backups.
-    if (file.extension() != ".sav" || !it->is_regular_file(type_ec)) continue;
+    if (file.extension() != ".sav" || !e.regular_file) continue;
     p.backups.push_back(describe_backup(file, head));
   }
   sort_backups(p.backups);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -228,7 +229,31 @@ TEST(AnySystemFiles, PathsPastTwoHundredSixtyCharactersWork) {
   EXPECT_EQ(text, "second\n");
   int error = 0;
   EXPECT_TRUE(platform_write_file_new(lngtest::utf8(deep / "velm-1.sav"), "s", 1, &error));
-  EXPECT_EQ(entries(deep), 2u);
+  fs::create_directories(deep / "mods");
+  std::vector<PlatformFolderEntry> listed;
+  ASSERT_TRUE(platform_list_folder(lngtest::utf8(deep), &listed, &error)) << platform_error_text(error);
+  std::vector<std::string> names;
+  for (const PlatformFolderEntry& e : listed) {
+    names.push_back(e.name + (e.folder ? "/" : "") + (e.regular_file ? "" : "?"));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"mods/?", "settings.toml", "velm-1.sav"}));
+}
+
+TEST(AnySystemFiles, ListingAFolderSaysWhatEachEntryIs) {
+  lngtest::ScratchDir dir{"listing"};
+  lngtest::write_file(dir / "a.sav", "a");
+  fs::create_directories(dir / "sub.sav");
+  std::vector<PlatformFolderEntry> listed;
+  int error = 0;
+  ASSERT_TRUE(platform_list_folder(lngtest::utf8(dir.path()), &listed, &error));
+  ASSERT_EQ(listed.size(), 2u);
+  for (const PlatformFolderEntry& e : listed) {
+    EXPECT_EQ(e.regular_file, e.name == "a.sav") << e.name;
+    EXPECT_EQ(e.folder, e.name == "sub.sav") << e.name;
+  }
+  EXPECT_FALSE(platform_list_folder(lngtest::utf8(dir / "missing"), &listed, &error));
+  EXPECT_NE(error, 0);
 }
 
 }  // namespace

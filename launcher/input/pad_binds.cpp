@@ -238,6 +238,20 @@ void save(Store& s) {
     launcher_note_write_failure(s.path, kLauncherUnreadableNotWritten);
     return;
   }
+  // The file is shared (the hotkeys and the game's own settings live in it,
+  // written by others since this store read it): the lines it does not own
+  // are taken as they are now, never as they were at load.
+  std::string now;
+  const PlatformRead r = launcher_read_user_file(s.path, kLauncherSettingsFileCap, &now);
+  if (r.unreadable()) {
+    launcher_note_write_failure(s.path, kLauncherUnreadableNotWritten);
+    return;
+  }
+  Store current;
+  current.spec = s.spec;
+  current.mapping = spec_defaults(s.spec);
+  parse(current, now);
+  s.foreign = std::move(current.foreign);
   std::string text = render(s);
   int err = 0;
   if (!platform_write_file_atomic(s.path, text.data(), text.size(), &err))

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "launcher/host/launcher_ini_edit.h"
 #include "test_support.h"
 
 namespace {
@@ -66,6 +67,22 @@ TEST_F(PadProfiles, ReadingTokensForeignLinesSurviveAndLegacyLinesGo) {
       << text;
   EXPECT_EQ(text.find("old_up"), std::string::npos);
   EXPECT_NE(text.find("fire        = b\n"), std::string::npos);
+}
+
+// The file is shared with the hotkeys: a hotkey written after the profiles
+// were read survives every later profile change (a reset once brought the
+// old hotkey back).
+TEST_F(PadProfiles, OtherOwnersLinesWrittenMeanwhileSurvive) {
+  lngtest::write_file(path, "[KeyMap]\nPause = P\n");
+  vk_pad_binds_init(&kSpec, path.c_str());
+  ASSERT_TRUE(launcher_ini_write_key(path.c_str(), "KeyMap", "Pause", "Q"));
+  vk_pad_binds_reset(&kSpec, path.c_str(), nullptr);
+  EXPECT_NE(lngtest::read_file(path).find("Pause = Q\n"), std::string::npos) << lngtest::read_file(path);
+  ASSERT_TRUE(launcher_ini_write_key(path.c_str(), "KeyMap", "Reset", "R"));
+  vk_pad_binds_set(&kSpec, path.c_str(), "0300aa", 4, VK_PAD_BIND_BUTTON, SDL_GAMEPAD_BUTTON_EAST, 0);
+  const std::string text = lngtest::read_file(path);
+  EXPECT_NE(text.find("Pause = Q\nReset = R\n"), std::string::npos) << text;
+  EXPECT_EQ(label(path.c_str(), "0300aa", 4), "b");
 }
 
 TEST_F(PadProfiles, AxesButtonsAndUnbinding) {

@@ -99,9 +99,12 @@ licenses() {
   done
 }
 
-# The launcher must not name the machine it was built on.
+# The launcher must not name the machine it was built on. (A sanitized test
+# build names its sources in the sanitizer's own records; the tests that
+# package one set LNG_PACKAGE_SANITIZED_BUILD=1. Such a build never ships.)
 check_no_build_paths() {
   local binary=$1 cache="${LNG_DEPS_CACHE:-$HOME/.cache/larkmoor-deps}"
+  [ "${LNG_PACKAGE_SANITIZED_BUILD:-0}" = 1 ] && return
   if grep -a -q -F -e "$cache" -e "$root/" "$binary"; then
     die "$binary names build-machine paths ($cache or $root): $(grep -a -o -F -e "$cache" -e "$root/" "$binary" | head -n 3 | tr '\n' ' ')"
   fi

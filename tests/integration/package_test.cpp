@@ -54,6 +54,10 @@ class ReleaseArchive : public ::testing::Test {
   }
 
   void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer records name the sources: this build is tested, never shipped.
+    platform_env_set("LNG_PACKAGE_SANITIZED_BUILD", "1");
+#endif
     platform_env_set("LNG_LINUX_BUILD", LNG_BUILD_DIR);
     platform_env_set("LNG_BUILD_TOOL_DIR", "");
     archive = made_in(dist);
@@ -84,10 +88,12 @@ TEST_F(ReleaseArchive, HoldsTheDemoLayoutWithChecksumsAndLicences) {
   LauncherRun download = run_tool({"/usr/bin/sha256sum", "--check", "--strict", beside}, dist);
   EXPECT_EQ(download.code, 0) << download.output;
   EXPECT_NE(download.output.find(".tar.gz: OK"), std::string::npos) << download.output;
+#ifndef __SANITIZE_ADDRESS__
   // No build-machine path in the launcher that ships.
   const std::string launcher = lngtest::read_file(root / "LarkmoorNative");
   EXPECT_EQ(launcher.find("larkmoor-deps/"), std::string::npos);
   EXPECT_EQ(launcher.find(LNG_SOURCE_DIR "/"), std::string::npos);
+#endif
 }
 
 // Two runs from one tree give the same bytes.

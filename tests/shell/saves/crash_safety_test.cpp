@@ -30,8 +30,14 @@ TEST(CrashSafety, KilledDuringReplaceLeavesAWholeSave) {
     spawn.argv = {LNG_SAVE_REPLACE_LOOP};
     spawn.cwd = dir.path().string();
     spawn.output = PLATFORM_OUTPUT_PIPE;
+    // Wine now and then refuses a start right after a kill ("Internal
+    // error"); the start is not what this test is about, so it tries again.
     int error = 0;
-    PlatformProcess* p = platform_process_start(spawn, &error);
+    PlatformProcess* p = nullptr;
+    for (int attempt = 0; attempt < 5 && !p; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      p = platform_process_start(spawn, &error);
+    }
     ASSERT_NE(p, nullptr) << "run " << run << ": " << platform_error_text(error);
     // Let it finish some replaces ("ready" and one line each), then kill it
     // at once on half the runs and a little later on the others, so the kills

@@ -111,16 +111,22 @@ check_no_build_paths() {
 }
 
 # The stand-in tool and the synthetic ROM, with a README that says what they are.
+# (The stand-in tool is written for POSIX: the Windows demo has none.)
 add_demo_parts() {
-  local build=$1 suffix=$2 stage=$3
-  install -m 755 "$build/tools/stand_in_build/LarkmoorBuild$suffix" "$stage/LarkmoorBuild$suffix"
+  local build=$1 suffix=$2 stage=$3 tool
+  if [ -f "$build/tools/stand_in_build/LarkmoorBuild$suffix" ]; then
+    install -m 755 "$build/tools/stand_in_build/LarkmoorBuild$suffix" "$stage/LarkmoorBuild$suffix"
+    tool="its LarkmoorBuild is a stand-in that builds no real game"
+  else
+    tool="it has no LarkmoorBuild (the stand-in tool is made for Linux only), so Set Up cannot run"
+  fi
   install -m 644 "$build/test-rom/larkmoor-test.nds" "$stage/larkmoor-test.nds"
   cat >"$stage/README.txt" <<README
 Larkmoor Native $version - demo archive
 
-This archive is made for tests, not for players: its LarkmoorBuild is a
-stand-in that builds no real game, and larkmoor-test.nds is a synthetic ROM
-that only this demo's launcher accepts.
+This archive is made for tests, not for players: $tool,
+and larkmoor-test.nds is a synthetic ROM that only this demo's launcher
+accepts.
 README
 }
 

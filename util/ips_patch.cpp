@@ -51,6 +51,10 @@ bool apply_record(const IpsLayout& layout, const uint8_t* patch, size_t patch_le
     size_t count = read_be(patch + p, 2);
     uint8_t fill = patch[p + 2];
     p += 3;
+    if (count == 0) {  // a run of nothing writes nothing: it never grows the result
+      *pos = p;
+      return true;
+    }
     uint8_t* dst = span_at(buf, offset, count);
     if (dst == nullptr) return false;
     std::memset(dst, fill, count);
@@ -77,6 +81,46 @@ int ips_detect_format(const uint8_t* patch, size_t patch_len) {
 }
 
 bool rom_patch_format_checksummed(int format) { return format == ROM_PATCH_BPS; }
+
+size_t rom_patch_result_size(const uint8_t* patch, size_t patch_len, size_t src_len) {
+  const int format = ips_detect_format(patch, patch_len);
+  if (format == ROM_PATCH_BPS) {
+    // "BPS1", then the source and target sizes as BPS numbers.
+    size_t p = 4;
+    uint64_t sizes[2] = {0, 0};
+    for (uint64_t& value : sizes) {
+      uint64_t shift = 1;
+      for (;;) {
+        if (p >= patch_len || shift > (uint64_t(1) << 56)) return 0;
+        const uint8_t x = patch[p++];
+        value += uint64_t(x & 0x7F) * shift;
+        if (x & 0x80) break;
+        shift <<= 7;
+        value += shift;
+      }
+    }
+    return sizes[1] > SIZE_MAX ? 0 : size_t(sizes[1]);
+  }
+  if (format != ROM_PATCH_IPS && format != ROM_PATCH_IPS32) return 0;
+  const IpsLayout layout = format == ROM_PATCH_IPS ? IpsLayout{3, "EOF"} : IpsLayout{4, "EEOF"};
+  size_t end = src_len, p = 5;
+  while (p < patch_len && !at_end_marker(layout, patch, patch_len, p)) {
+    if (patch_len - p < layout.offset_bytes + 2) return 0;
+    const size_t offset = read_be(patch + p, layout.offset_bytes);
+    size_t size = read_be(patch + p + layout.offset_bytes, 2);
+    p += layout.offset_bytes + 2;
+    if (size == 0) {
+      if (patch_len - p < 3) return 0;
+      size = read_be(patch + p, 2);
+      p += 3;
+    } else {
+      if (patch_len - p < size) return 0;
+      p += size;
+    }
+    if (size > 0 && offset + size > end) end = offset + size;
+  }
+  return end;
+}
 
 bool ips_apply(const uint8_t* src, size_t src_len, const uint8_t* patch, size_t patch_len,
                uint8_t** out, size_t* out_len) {

@@ -51,6 +51,12 @@ bool ips_apply_capped(const uint8_t* src, size_t src_len, const uint8_t* patch, 
 bool bps_apply_capped(const uint8_t* src, size_t src_len, const uint8_t* patch, size_t patch_len,
                       size_t max_output, uint8_t** out, size_t* out_len);
 
+// The size of the result the patch asks for, read from it without applying
+// it (IPS: the furthest record end or the source's size; BPS: its header);
+// 0 when the patch is no patch of these formats or is cut short. For telling
+// a patch that is too large for a console from a broken one.
+size_t rom_patch_result_size(const uint8_t* patch, size_t patch_len, size_t src_len);
+
 // Whether the format carries its own checksums (BPS does, IPS does not), so
 // a caller knows whether "verified" may be said of the result.
 bool rom_patch_format_checksummed(int format);

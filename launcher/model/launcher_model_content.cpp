@@ -68,6 +68,55 @@ void clear_patch_result(LauncherModel* m) {
   m->content.patched_sha1[0] = '\0';
 }
 
+// The largest image a patch may make for the console, and so the largest
+// patch file read: its largest cartridge with room to spare (hacks and
+// translations grow ROMs). Unknown consoles keep the general cap.
+size_t largest_image(const LauncherModel* m) {
+  static const struct {
+    const char* id;
+    size_t mib;
+  } kLargest[] = {{"nds", 512}, {"n64", 128}, {"gba", 64}, {"snes", 16}, {"genesis", 16},
+                  {"gbc", 16},  {"gb", 16},   {"nes", 8},  {"smsgg", 8}, {"vb", 8}};
+  const char* id = m && m->profile ? m->profile->id : nullptr;
+  for (const auto& l : kLargest) {
+    if (id && std::strcmp(id, l.id) == 0) return l.mib << 20;
+  }
+  return ROM_PATCH_MAX_OUTPUT;
+}
+
+// A patch holds at most its result once over, with its records' headers.
+size_t largest_patch(const LauncherModel* m) { return largest_image(m) + (largest_image(m) >> 3) + (1u << 16); }
+
+// Reads the ROM and the patch within the console's caps and applies the
+// patch; the reason on failure. `format` is the patch's (ROM_PATCH_*) and
+// `patch_sha1` (when given) its digest.
+bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* patch_path, std::string* result,
+                      int* format, std::string* patch_sha1, const char** reason) {
+  std::string rom, patch;
+  if (!read_file(rom_path, &rom, largest_image(m)) || !read_file(patch_path, &patch, largest_patch(m))) {
+    std::error_code ec;
+    const bool huge = std::filesystem::file_size(patch_path, ec) > largest_patch(m) && !ec;
+    *reason = huge ? "The patch file is larger than any patch for this console, so it was not read."
+                   : "Could not read the source ROM or patch file.";
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(patch.data());
+  *format = ips_detect_format(bytes, patch.size());
+  uint8_t* out = nullptr;
+  size_t out_len = 0;
+  if (!rom_patch_apply_capped(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(), bytes, patch.size(),
+                              largest_image(m), &out, &out_len)) {
+    *reason = rom_patch_result_size(bytes, patch.size(), rom.size()) > largest_image(m)
+                  ? "The patch would make a ROM larger than any for this console, so it was not applied."
+                  : "Patch rejected: wrong source, invalid data, or checksum failure.";
+    return false;
+  }
+  result->assign(reinterpret_cast<const char*>(out), out_len);
+  std::free(out);
+  if (patch_sha1) *patch_sha1 = sha1_text(patch);
+  return true;
+}
+
 // Steps 2 to 9 of preparing the patched ROM; the reason on failure.
 bool build_patched_rom(LauncherModel* m, const char** reason) {
   if (!launcher_model_rom_verified(m) || !m->rom_sha1_hex[0]) {
@@ -79,20 +128,12 @@ bool build_patched_rom(LauncherModel* m, const char** reason) {
     *reason = "Patch file or cache directory is unavailable.";
     return false;
   }
-  std::string rom, patch;
-  if (!read_file(m->rom_path, &rom) || !read_file(m->settings.rom_patch_path, &patch)) {
-    *reason = "Could not read the source ROM or patch file.";
+  std::string result;
+  int format = ROM_PATCH_UNKNOWN;
+  std::string patch_sha1;
+  if (!apply_patch_file(m, m->rom_path, m->settings.rom_patch_path, &result, &format, &patch_sha1, reason)) {
     return false;
   }
-  uint8_t* out = nullptr;
-  size_t out_len = 0;
-  if (!rom_patch_apply(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(),
-                       reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &out_len)) {
-    *reason = "Patch rejected: wrong source, invalid data, or checksum failure.";
-    return false;
-  }
-  std::string result(reinterpret_cast<const char*>(out), out_len);
-  std::free(out);
   std::string result_sha1 = sha1_text(result);
   const char* expected = m->content.patched_rom_sha1;
   if (expected && *expected && result_sha1 != expected) {
@@ -103,7 +144,7 @@ bool build_patched_rom(LauncherModel* m, const char** reason) {
                 vesperkit_crc32_compute(result.data(), result.size()));
   std::string dir = cache;
   std::string name = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/") + m->rom_sha1_hex + "-" +
-                     sha1_text(patch) + rom_extension(m->rom_path, ".rom");
+                     patch_sha1 + rom_extension(m->rom_path, ".rom");
   if (name.size() >= sizeof m->patched_rom_path) {
     *reason = "The patched-ROM cache path is too long.";
     return false;
@@ -115,9 +156,7 @@ bool build_patched_rom(LauncherModel* m, const char** reason) {
   launcher_copy_text(m->patched_rom_path, sizeof m->patched_rom_path, name.c_str());
   launcher_copy_text(m->content.patched_sha1, sizeof m->content.patched_sha1, result_sha1.c_str());
   // Only a format with its own checksums, or a configured digest, verifies the result.
-  bool verified = rom_patch_format_checksummed(ips_detect_format(reinterpret_cast<const uint8_t*>(patch.data()),
-                                                                 patch.size())) ||
-                  (expected && *expected);
+  bool verified = rom_patch_format_checksummed(format) || (expected && *expected);
   *reason = verified ? "Patch prepared and checksum-verified." : "Patch prepared.";
   return true;
 }
@@ -391,16 +430,12 @@ int launcher_model_msu1_patch_offered(const LauncherModel* m) {
 int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   if (!m || !m->offer_msu1 || !m->rom_path[0] || !patch_path || !*patch_path) return 0;
   try {
-    std::string rom, patch, error;
-    if (!read_file(m->rom_path, &rom) || !read_file(patch_path, &patch))
-      return msu1_failed(m, "cannot read the ROM or the patch");
-    uint8_t* out = nullptr;
-    size_t len = 0;
-    if (!rom_patch_apply(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(),
-                         reinterpret_cast<const uint8_t*>(patch.data()), patch.size(), &out, &len))
-      return msu1_failed(m, patch_path);
-    std::string result(reinterpret_cast<const char*>(out), len);
-    std::free(out);
+    std::string result, error;
+    const char* reason = nullptr;
+    int format = ROM_PATCH_UNKNOWN;
+    if (!apply_patch_file(m, m->rom_path, patch_path, &result, &format, nullptr, &reason)) {
+      return msu1_failed(m, reason);
+    }
     const std::string target = msu1_target(m->rom_path);
     if (!write_atomic(target, result, &error)) {
       std::fprintf(stderr, "launcher: cannot write %s\n", target.c_str());

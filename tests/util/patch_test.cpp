@@ -121,6 +121,11 @@ TEST(Ips, RunsWriteTheFillAndEmptySourceStartsEmpty) {
   // A record inside the source never shortens it.
   Result inside = apply_patch(Bytes(16, 1), IpsWriter().record(0, {9}).finish());
   EXPECT_EQ(inside.bytes.size(), 16u);
+  // A run of nothing far past the end writes nothing: 16 bytes of patch once
+  // gave 16 MiB of zeros.
+  Result empty_run = apply_patch(Bytes(16, 1), IpsWriter().run(0xFFFFFF, 0, 0).finish());
+  ASSERT_TRUE(empty_run.ok);
+  EXPECT_EQ(empty_run.bytes, Bytes(16, 1));
 }
 
 TEST(Ips, BrokenPatchesFail) {
@@ -264,6 +269,27 @@ TEST(PatchCap, NoResultPastTheCap) {
   EXPECT_FALSE(rom_patch_apply_capped(rom.data(), rom.size(), bps.data(), bps.size(), 1000, &out, &len));
   EXPECT_TRUE(rom_patch_apply_capped(rom.data(), rom.size(), bps.data(), bps.size(), 1001, &out, &len));
   std::free(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The size a patch asks for, read without applying it: how a patch that is
+// too large for a console is told from a broken one.
+TEST(PatchResultSize, ReadFromThePatchAlone) {
+  const Bytes src(100, 1), tgt(300, 2);
+  const Bytes bps = patch_test::bps_diff(src, tgt);
+  EXPECT_EQ(rom_patch_result_size(bps.data(), bps.size(), src.size()), 300u);
+  const Bytes ips = patch_test::IpsWriter().record(500, {1, 2, 3}).run(10, 4, 9).run(0xFFFFFF, 0, 0).finish();
+  EXPECT_EQ(rom_patch_result_size(ips.data(), ips.size(), src.size()), 503u);
+  const Bytes inside = patch_test::IpsWriter().record(5, {1}).finish();
+  EXPECT_EQ(rom_patch_result_size(inside.data(), inside.size(), src.size()), 100u);
+  Bytes cut = ips;
+  cut.resize(12);
+  EXPECT_EQ(rom_patch_result_size(cut.data(), cut.size(), src.size()), 0u);
+  const Bytes junk = {'J', 'U', 'N', 'K', '!'};
+  EXPECT_EQ(rom_patch_result_size(junk.data(), junk.size(), src.size()), 0u);
 }
 
 }  // namespace

@@ -138,6 +138,25 @@ TEST_F(ContentTest, PatchFailuresKeepThePlainRomAndSayWhy) {
   EXPECT_STREQ(m->content.patch_message, "The source ROM must verify before applying a patch.");
 }
 
+// A patch is held to the console's largest ROM: a result past it and a
+// patch file larger than any patch for it are refused, the ROM untouched.
+TEST_F(ContentTest, PatchesAreHeldToTheConsolesLargestRom) {
+  open("SUPER NINTENDO", true);
+  // An IPS record at 16 MiB - 1 asks for a result just past 16 MiB.
+  Bytes grows = {'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, 0xFF, 0x00, 0x02, 0xAA, 0xBB, 'E', 'O', 'F'};
+  std::string patch = write_patch("grows.ips", grows);
+  launcher_model_set_rom_patch(m.get(), patch.c_str());
+  EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0);
+  EXPECT_STREQ(m->content.patch_message,
+               "The patch would make a ROM larger than any for this console, so it was not applied.");
+  lngtest::write_file(cwd / "huge.ips", "PATCH" + std::string(19u << 20, '\0'));
+  launcher_model_set_rom_patch(m.get(), lngtest::utf8(cwd / "huge.ips").c_str());
+  EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 0);
+  EXPECT_STREQ(m->content.patch_message,
+               "The patch file is larger than any patch for this console, so it was not read.");
+  EXPECT_EQ(lngtest::read_file(rom_path), rom_bytes);
+}
+
 TEST_F(ContentTest, MemoryCardsOnThePlayStation) {
   open("PLAYSTATION", false);
   ASSERT_EQ(launcher_model_memcard_available(m.get()), 1);

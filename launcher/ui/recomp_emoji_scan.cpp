@@ -55,6 +55,10 @@ bool in(const Range (&ranges)[N], uint32_t cp) {
 constexpr uint32_t kVs16 = 0xFE0F, kZwj = 0x200D, kKeycap = 0x20E3, kTagEnd = 0xE007F;
 
 bool is_skin_tone(uint32_t cp) { return cp >= 0x1F3FB && cp <= 0x1F3FF; }
+// Modifier bases of the text-presentation set (☝ ⛹ ✌ ✍): with a skin tone
+// straight after them they are emoji, U+FE0F or not (phone keyboards and the
+// Windows emoji panel send them so, and the tone's sequence has no FE0F).
+bool is_text_modifier_base(uint32_t cp) { return cp == 0x261D || cp == 0x26F9 || cp == 0x270C || cp == 0x270D; }
 bool is_regional(uint32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 bool is_tag(uint32_t cp) { return cp >= 0xE0020 && cp <= 0xE007E; }
 bool is_keycap_base(uint32_t cp) { return cp == '#' || cp == '*' || (cp >= '0' && cp <= '9'); }
@@ -123,6 +127,7 @@ size_t element(const Text& t, size_t pos) {
     return modifiers(t, p, !is_skin_tone(cp));
   }
   if (in(kTextPresentation, cp) && t.next_is(p, kVs16, &l2)) return modifiers(t, p + l2, true);
+  if (is_text_modifier_base(cp) && p < t.n && is_skin_tone(t.at(p, &l2))) return modifiers(t, p, true);
   return 0;
 }
 

@@ -47,6 +47,14 @@ TEST(EmojiScan, Sequences) {
       {"umbrella (BMP emoji)", "\xE2\x98\x94", true, 0, 3},
       {"invalid bytes skipped", "\xFF\xC3" "a\xF0\x9F\x98\x80", true, 3, 4},
       {"cut sequence at the end", "\xF0\x9F\x98", false, 0, 0},
+      // Text-presentation modifier bases with a tone and no FE0F: ✌🏽 ☝🏾 ✍🏻 ⛹🏽‍♀️.
+      {"victory hand with a tone", "a\xE2\x9C\x8C\xF0\x9F\x8F\xBD", true, 1, 7},
+      {"index up with a tone", "\xE2\x98\x9D\xF0\x9F\x8F\xBE!", true, 0, 7},
+      {"writing hand with a tone", "\xE2\x9C\x8D\xF0\x9F\x8F\xBB", true, 0, 7},
+      {"ball player with a tone, joined", "\xE2\x9B\xB9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F",
+       true, 0, 16},
+      {"victory hand alone stays text", "\xE2\x9C\x8C", false, 0, 0},
+      {"heart with a tone is no sequence", "\xE2\x9D\xA4\xF0\x9F\x8F\xBD", true, 3, 4},
   };
   for (const ScanCase& c : cases) {
     size_t pos = 99, len = 99;
@@ -99,6 +107,13 @@ TEST(EmojiRender, ColourGlyphsFromTheFont) {
   const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
   ASSERT_EQ(recomp_emoji_render(family.data(), family.size(), 32, &im), 1);
   EXPECT_LE(im.width, 48);
+  recomp_emoji_free(&im);
+  // A hand with a skin tone and no FE0F is one coloured glyph, not a
+  // monochrome hand beside a brown square.
+  const std::string victory = "\xE2\x9C\x8C\xF0\x9F\x8F\xBD";
+  ASSERT_EQ(recomp_emoji_render(victory.data(), victory.size(), 32, &im), 1);
+  EXPECT_LE(im.width, 48);
+  EXPECT_GT(stats(im).coloured, 20);
   recomp_emoji_free(&im);
   // A flag through the font when no sheet has it: red, white and blue.
   const std::string fr = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";

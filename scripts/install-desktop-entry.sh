@@ -31,9 +31,9 @@ if [ $# -gt 0 ]; then
 fi
 [ -x "$here/LarkmoorNative" ] || { echo "$here/LarkmoorNative is missing: run this from the unpacked folder" >&2; exit 1; }
 
-# The Exec key's own quoting (desktop entry specification): the path in
-# double quotes with ", `, $ and \ escaped by a backslash, % doubled; then
-# the string rule of every value, which doubles each backslash again.
+# How a desktop entry's Exec key quotes a program: the path in double quotes
+# with ", `, $ and \ escaped by a backslash, % doubled; then the escaping of
+# every string value, which doubles each backslash again.
 quoted_exec() {
   printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')" | sed -e 's/\\/\\\\/g'
 }

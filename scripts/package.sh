@@ -130,7 +130,7 @@ accepts.
 README
 }
 
-# Every file's time is the commit's; then the list of files.
+# Gives every file and folder under $1 the commit's time.
 settle() {
   local stage=$1
   find "$stage" -exec touch -h -d "@$stamp" {} +

@@ -26,11 +26,6 @@ bool profile_is(const LauncherModel* m, const char* id) {
 
 bool port_ok(const LauncherModel* m, int port) { return port >= 0 && port < launcher_model_pak_ports(m) && port < 4; }
 
-void set_content_message(LauncherModel* m, int card, const char* text) {
-  launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
-  m->content.content_message_card = card;
-}
-
 // Copies a path the user chose; one that would be cut or breaks lines is refused.
 bool take_path(char* out, size_t size, const char* path) {
   if (path == nullptr) path = "";
@@ -116,13 +111,15 @@ void launcher_model_toggle_tpak(LauncherModel* m, int port) {
 void launcher_model_set_tpak_rom(LauncherModel* m, int port, const char* path) {
   if (!port_ok(m, port)) return;
   if (!take_path(m->settings.tpak_rom[port], sizeof m->settings.tpak_rom[port], path))
-    set_content_message(m, LAUNCHER_CARD_ACCESSORIES, "That file's path cannot be used; move or rename it.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_ACCESSORIES,
+                                       "That file's path cannot be used; move or rename it.");
 }
 
 void launcher_model_set_tpak_save(LauncherModel* m, int port, const char* path) {
   if (!port_ok(m, port)) return;
   if (!take_path(m->settings.tpak_save[port], sizeof m->settings.tpak_save[port], path))
-    set_content_message(m, LAUNCHER_CARD_ACCESSORIES, "That file's path cannot be used; move or rename it.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_ACCESSORIES,
+                                       "That file's path cannot be used; move or rename it.");
 }
 
 void launcher_model_clear_tpak(LauncherModel* m, int port) {
@@ -166,7 +163,7 @@ void launcher_model_toggle_hdpack(LauncherModel* m) {
 void launcher_model_set_hdpack_dir(LauncherModel* m, const char* dir) {
   if (m == nullptr || !m->offer_hdpack) return;
   if (!take_path(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, dir))
-    set_content_message(m, LAUNCHER_CARD_GAME, "That folder's path cannot be used; move or rename it.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "That folder's path cannot be used; move or rename it.");
 }
 
 void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
@@ -220,34 +217,36 @@ int launcher_model_password_commit(LauncherModel* m, const char* text) {
   if (!password_configured(m)) return 0;
   char digits[kPasswordDigits];
   if (!password_digits(text, digits)) {
-    set_content_message(m, LAUNCHER_CARD_GAME, "A password has twelve digits.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "A password has twelve digits.");
     return 0;
   }
   try {
     std::string save;
     const PlatformRead got = platform_read_file(m->content.password_save_path, kPasswordSaveCap, &save);
     if (!got.ok()) {
-      set_content_message(m, LAUNCHER_CARD_GAME, got.absent() ? "The game has no save yet; play once first."
-                                          : "The save could not be read; nothing was changed.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_GAME,
+                                         got.absent() ? "The game has no save yet; play once first."
+                                                      : "The save could not be read; nothing was changed.");
       return 0;
     }
     const size_t at = password_at(save, m->content.password_tag);
     if (at == std::string::npos) {
-      set_content_message(m, LAUNCHER_CARD_GAME, "The save holds no password; nothing was changed.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "The save holds no password; nothing was changed.");
       return 0;
     }
     save.replace(at, kPasswordDigits, digits, kPasswordDigits);
     int err = 0;
     if (!platform_write_file_atomic(m->content.password_save_path, save.data(), save.size(), &err)) {
-      set_content_message(m, LAUNCHER_CARD_GAME, "The save could not be written; it was left as it was.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_GAME,
+                                         "The save could not be written; it was left as it was.");
       return 0;
     }
   } catch (...) {
-    set_content_message(m, LAUNCHER_CARD_GAME, "The save could not be read; nothing was changed.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "The save could not be read; nothing was changed.");
     return 0;
   }
   launcher_model_password_reload(m);
-  set_content_message(m, LAUNCHER_CARD_GAME, "Password saved.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "Password saved.");
   return 1;
 }
 

@@ -24,11 +24,6 @@ void set_patch_message(LauncherModel* m, const char* text) {
   launcher_copy_text(m->content.patch_message, sizeof m->content.patch_message, text);
 }
 
-void set_content_message(LauncherModel* m, int card, const char* text) {
-  launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
-  m->content.content_message_card = card;
-}
-
 // Caps of the files read whole here: the largest cartridge any profile knows
 // (a DS card) with a patch that may carry all of it, and a console's saves
 // and memory cards, which are far smaller.
@@ -88,8 +83,8 @@ size_t largest_image(const LauncherModel* m) {
 size_t largest_patch(const LauncherModel* m) { return largest_image(m) + (largest_image(m) >> 3) + (1u << 16); }
 
 // Reads the ROM and the patch within the console's caps and applies the
-// patch; the reason on failure. `format` is the patch's (ROM_PATCH_*) and
-// `patch_sha1` (when given) its digest.
+// patch; the reason on failure. `format` (when given) is the patch's
+// (ROM_PATCH_*) and `patch_sha1` (when given) its digest.
 bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* patch_path, std::string* result,
                       int* format, std::string* patch_sha1, const char** reason) {
   std::string rom, patch;
@@ -101,7 +96,7 @@ bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* 
     return false;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(patch.data());
-  *format = ips_detect_format(bytes, patch.size());
+  if (format) *format = ips_detect_format(bytes, patch.size());
   uint8_t* out = nullptr;
   size_t out_len = 0;
   if (!rom_patch_apply_capped(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(), bytes, patch.size(),
@@ -170,6 +165,11 @@ bool sram_available(const LauncherModel* m) { return m && m->profile && m->profi
 }  // namespace
 
 extern "C" {
+
+void launcher_model_set_content_message(LauncherModel* m, int card, const char* text) {
+  launcher_copy_text(m->content.content_message, sizeof m->content.content_message, text);
+  m->content.content_message_card = card;
+}
 
 // ---- ROM patches ------------------------------------------------------------
 
@@ -296,22 +296,23 @@ int launcher_model_new_memcard(LauncherModel* m, int slot, const char* path) {
   std::string existing;
   try {
     if (!platform_read_file_range(path, 0, 0, &existing).absent()) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "That file already exists; choose a new name for the card.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES,
+                                         "That file already exists; choose a new name for the card.");
       return 0;
     }
   } catch (...) {
     return 0;
   }
   if (launcher_model_unusable_text(path) || std::strlen(path) >= sizeof m->settings.memcard_path[slot]) {
-    set_content_message(m, LAUNCHER_CARD_SAVES, "That file's path cannot be used; move or rename it.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "That file's path cannot be used; move or rename it.");
     return 0;
   }
   if (vesperkit_memcard_format_file(path) != 0) {
-    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the memory card.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the memory card.");
     return 0;
   }
   launcher_model_set_memcard_path(m, slot, path);
-  set_content_message(m, LAUNCHER_CARD_SAVES, "New memory card created.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "New memory card created.");
   return 1;
 }
 
@@ -322,27 +323,29 @@ int launcher_model_import_sram(LauncherModel* m, const char* save_path, const ch
   try {
     std::string incoming, old, error;
     if (!read_file(from, &incoming, kSaveCap)) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
       return 0;
     }
     const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
     if (had.unreadable()) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "The current save could not be read; nothing was changed.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES,
+                                         "The current save could not be read; nothing was changed.");
       return 0;
     }
     if (had.ok() && !write_atomic(std::string(save_path) + ".bak", old, &error)) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not keep a backup of the current save; nothing was changed.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES,
+                                         "Could not keep a backup of the current save; nothing was changed.");
       return 0;
     }
     if (!write_atomic(save_path, incoming, &error)) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the save.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Could not write the save.");
       return 0;
     }
   } catch (...) {
-    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Could not read the chosen save.");
     return 0;
   }
-  set_content_message(m, LAUNCHER_CARD_SAVES, "Save imported; the old one was kept as .bak.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Save imported; the old one was kept as .bak.");
   return 1;
 }
 
@@ -353,17 +356,18 @@ int launcher_model_clear_sram(LauncherModel* m, const char* save_path) {
     const PlatformRead had = platform_read_file(save_path, kSaveCap, &old);
     if (had.absent()) return 1;
     if (!had.ok() || !write_atomic(std::string(save_path) + ".bak", old, &error)) {
-      set_content_message(m, LAUNCHER_CARD_SAVES, "Could not keep a backup of the save; nothing was changed.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES,
+                                         "Could not keep a backup of the save; nothing was changed.");
       return 0;
     }
   } catch (...) {
     return 0;
   }
   if (std::remove(save_path) != 0) {
-    set_content_message(m, LAUNCHER_CARD_SAVES, "Could not remove the save.");
+    launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Could not remove the save.");
     return 0;
   }
-  set_content_message(m, LAUNCHER_CARD_SAVES, "Save cleared; it was kept as .bak.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_SAVES, "Save cleared; it was kept as .bak.");
   return 1;
 }
 
@@ -396,7 +400,8 @@ bool path_taken(const std::string& path) {
 
 int msu1_failed(LauncherModel* m, const char* why) {
   std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", why);
-  set_content_message(m, LAUNCHER_CARD_GAME, "The MSU-1 patch could not be applied; the ROM was not changed.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_GAME,
+                                     "The MSU-1 patch could not be applied; the ROM was not changed.");
   return 0;
 }
 
@@ -432,21 +437,20 @@ int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   try {
     std::string result, error;
     const char* reason = nullptr;
-    int format = ROM_PATCH_UNKNOWN;
-    if (!apply_patch_file(m, m->rom_path, patch_path, &result, &format, nullptr, &reason)) {
+    if (!apply_patch_file(m, m->rom_path, patch_path, &result, nullptr, nullptr, &reason)) {
       return msu1_failed(m, reason);
     }
     const std::string target = msu1_target(m->rom_path);
     if (!write_atomic(target, result, &error)) {
       std::fprintf(stderr, "launcher: cannot write %s\n", target.c_str());
-      set_content_message(m, LAUNCHER_CARD_GAME, "The MSU-1 patched ROM could not be written.");
+      launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "The MSU-1 patched ROM could not be written.");
       return 0;
     }
     std::fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target.c_str());
   } catch (...) {
     return msu1_failed(m, "out of memory");
   }
-  set_content_message(m, LAUNCHER_CARD_GAME, "MSU-1 patched ROM written beside the ROM.");
+  launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "MSU-1 patched ROM written beside the ROM.");
   return 1;
 }
 

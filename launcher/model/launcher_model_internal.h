@@ -18,6 +18,9 @@ extern "C" {
 /* Whole-text comparison ignoring ASCII letter case; null equals only null. */
 bool launcher_model_text_equal_nocase(const char* a, const char* b);
 
+/* A content result and the dashboard card it is shown in (LauncherContentCard). */
+void launcher_model_set_content_message(LauncherModel* model, int card, const char* text);
+
 /* The part of path after its last slash or backslash (the whole path when it
  * has neither); empty for null. */
 const char* launcher_model_file_part(const char* path);

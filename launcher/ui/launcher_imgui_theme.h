@@ -57,4 +57,10 @@ ImVec4 theme_color(const float c[4]);
 bool velm_ui_begin_card(const char* id, float width, bool fill);
 void velm_ui_end_card();
 void velm_ui_heading(const char* text);
+// `text` with line breaks at spaces so no line is wider than `width`.
+std::string velm_ui_break_at_spaces(const std::string& text, float width);
+// One modal question with two buttons (labels translated); true in `*yes` or
+// `*no` when one is pressed, which also closes it. Opened with OpenPopup(title).
+void velm_ui_question(const char* title, const std::string& text, const char* yes_label, const char* no_label,
+                      bool* yes, bool* no);
 ImVec4 velm_ui_color(int role);

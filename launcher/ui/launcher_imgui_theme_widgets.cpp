@@ -326,6 +326,47 @@ float combo_width(float at_least, const char* const* labels, int count) {
 
 void velm_ui_heading(const char* text) { eyebrow_tracked(launcher_i18n_text(text)); }
 
+// The window's own wrapping also breaks after commas, which would split "1,000".
+std::string velm_ui_break_at_spaces(const std::string& text, float width) {
+  std::string out, line;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && ImGui::CalcTextSize(longer.c_str()).x > width) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line = longer;
+    }
+    if (end == text.size() || text[end] == '\n') {
+      out += line;
+      if (end < text.size()) out += "\n";
+      line.clear();
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+void velm_ui_question(const char* title, const std::string& text, const char* yes_label, const char* no_label,
+                      bool* yes, bool* no) {
+  ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);  // a single word longer than that still wraps
+  ImGui::TextUnformatted(velm_ui_break_at_spaces(text, 420).c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Dummy(ImVec2(0, 10));
+  if (ImGui::Button(launcher_i18n_text(yes_label), ImVec2(150, 34))) *yes = true;
+  ImGui::SameLine(0, 10);
+  if (ImGui::Button(launcher_i18n_text(no_label), ImVec2(150, 34))) *no = true;
+  if (*yes || *no) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
 ImVec4 velm_ui_color(int role) {
   const LauncherTheme& th = active_theme();
   switch (role) {

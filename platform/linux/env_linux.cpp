@@ -16,6 +16,13 @@ std::mutex& env_lock() {
   return s_lock;
 }
 
+// Sets `name` to `value`; null removes it.
+bool put(const char* name, const char* value) {
+  if (!name || !*name) return false;
+  std::lock_guard<std::mutex> guard(env_lock());
+  return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
+}
+
 }  // namespace
 
 std::string linux_env_get(const char* name) {
@@ -25,18 +32,9 @@ std::string linux_env_get(const char* name) {
   return value ? value : "";
 }
 
-bool linux_env_set(const char* name, const char* value) {
-  if (!name || !*name) return false;
-  std::lock_guard<std::mutex> guard(env_lock());
-  if (!value || !*value) return unsetenv(name) == 0;
-  return setenv(name, value, 1) == 0;
-}
+bool linux_env_set(const char* name, const char* value) { return put(name, value && *value ? value : nullptr); }
 
-bool platform_env_put(const char* name, const char* value) {
-  if (!name || !*name) return false;
-  std::lock_guard<std::mutex> guard(env_lock());
-  return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
-}
+bool platform_env_put(const char* name, const char* value) { return put(name, value); }
 
 std::vector<std::string> linux_env_snapshot() {
   std::lock_guard<std::mutex> guard(env_lock());

@@ -258,6 +258,8 @@ void refresh() {
   p.current = current.summary;
   p.current_problem = current.problem;
   p.current_readable = current.readable;
+  p.current_size = current.bytes.size();
+  p.current_digest = current.readable ? digest_of(current.bytes) : std::array<uint8_t, 20>{};
   std::vector<uint8_t> head;
   if (current.bytes.size() >= kSaveSize) head.assign(current.bytes.begin(), current.bytes.begin() + kSaveSize);
   p.backups.clear();
@@ -342,10 +344,9 @@ void restore(const Backup& backup) {
 
 void back_up_now() {
   refresh();
-  const SaveFile current = inspect_save_file(kSavePath);
-  const Backup* newest = newest_backup(page().backups);
-  if (current.readable && newest && newest->size == current.bytes.size() &&
-      newest->digest == digest_of(current.bytes)) {
+  const SavesPage& p = page();
+  const Backup* newest = newest_backup(p.backups);
+  if (p.current_readable && newest && newest->size == p.current_size && newest->digest == p.current_digest) {
     set_status(true, "Already backed up (" + utf8(newest->file.filename()) + ").");
     return;
   }

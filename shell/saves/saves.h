@@ -38,6 +38,9 @@ struct SavesPage {
   // and whether its bytes can still be copied as they are.
   std::string current_problem;
   bool current_readable = false;
+  // The whole velm.sav as it was read (when readable): what a backup of it holds.
+  std::array<uint8_t, 20> current_digest{};
+  uint64_t current_size = 0;
   std::vector<Backup> backups;
   std::string status;  // under the save card's buttons
   bool status_ok = true;

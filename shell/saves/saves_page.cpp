@@ -67,48 +67,6 @@ void draw_backup_row(const Backup& b, size_t index) {
   ImGui::PopID();
 }
 
-// `text` with line breaks at spaces so no line is wider than `width`: the
-// window's own wrapping also breaks after commas, which would split "1,000".
-std::string break_at_spaces(const std::string& text, float width) {
-  std::string out, line;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find_first_of(" \n", at);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(at, end - at);
-    std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && ImGui::CalcTextSize(longer.c_str()).x > width) {
-      out += line + "\n";
-      line = word;
-    } else {
-      line = longer;
-    }
-    if (end == text.size() || text[end] == '\n') {
-      out += line;
-      if (end < text.size()) out += "\n";
-      line.clear();
-    }
-    at = end + 1;
-  }
-  return out;
-}
-
-// One modal with a question and two buttons; true in `*yes` or `*no` when pressed.
-void draw_question(const char* title, const std::string& text, const char* yes_label, bool* yes, bool* no) {
-  ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);  // a single word longer than that still wraps
-  ImGui::TextUnformatted(break_at_spaces(text, 420).c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::Dummy(ImVec2(0, 10));
-  if (ImGui::Button(tr(yes_label), ImVec2(150, 34))) *yes = true;
-  ImGui::SameLine(0, 10);
-  if (ImGui::Button(tr("Cancel"), ImVec2(150, 34))) *no = true;
-  if (*yes || *no) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
-}
-
 }  // namespace
 
 // The save's time; with the backup's own date too when it was made on
@@ -181,7 +139,7 @@ void draw_save_card() {
     if (!p.status.empty()) {
       ImGui::Dummy(ImVec2(0, 8));
       // Paths in the message break at spaces, not after their dots.
-      colored_wrapped(p.status_ok ? 2 : 3, break_at_spaces(p.status, ImGui::GetContentRegionAvail().x));
+      colored_wrapped(p.status_ok ? 2 : 3, velm_ui_break_at_spaces(p.status, ImGui::GetContentRegionAvail().x));
     }
     ImGui::Dummy(ImVec2(0, 8));
     colored_wrapped(1, tr("The game backs up your save each time it starts (Settings says how many backups to "
@@ -223,7 +181,7 @@ void draw_confirm() {
     p.confirm_open = false;
   }
   bool yes = false, no = false;
-  draw_question(kConfirmTitle, p.confirm_text, "Replace", &yes, &no);
+  velm_ui_question(kConfirmTitle, p.confirm_text, "Replace", "Cancel", &yes, &no);
   if (yes) replace_confirmed();
   else if (no) replace_cancelled();
 
@@ -233,7 +191,7 @@ void draw_confirm() {
   }
   yes = no = false;
   std::string question = p.overwrite_target.filename().string() + " already exists. Replace it with your save?";
-  draw_question(kOverwriteTitle, question, "Replace", &yes, &no);
+  velm_ui_question(kOverwriteTitle, question, "Replace", "Cancel", &yes, &no);
   if (yes) overwrite_confirmed();
   else if (no) overwrite_cancelled();
 }

@@ -136,11 +136,10 @@ bool RunCancel::cancelled() {
   return cancelled_;
 }
 
-bool RunCancel::attach(PlatformProcess* process) {
+void RunCancel::attach(PlatformProcess* process) {
   std::lock_guard<std::mutex> guard(mutex_);
   process_ = process;
   if (cancelled_) platform_process_kill(process);
-  return !cancelled_;
 }
 
 void RunCancel::detach() {

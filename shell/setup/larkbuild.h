@@ -122,9 +122,9 @@ class RunCancel {
  public:
   void cancel();
   bool cancelled();
-  // For run_process_lines: the running program, or null once it has ended.
-  // False when the run was cancelled before it started.
-  bool attach(::PlatformProcess* process);
+  // For run_process_lines: the running program (ended at once when the run
+  // was cancelled before it started), and its end.
+  void attach(::PlatformProcess* process);
   void detach();
 
  private:

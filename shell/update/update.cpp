@@ -6,6 +6,7 @@
 #include "launcher/ui/launcher_imgui.h"
 #include "platform/platform.h"
 #include "shell/app/log_caps.h"
+#include "shell/app/text_util.h"
 #include "shell/setup/larkbuild.h"
 #include "util/capped_log.h"
 #include "util/outside_text.h"
@@ -313,18 +314,11 @@ fs::path apply_log_path(const Layout& layout) { return update_dir(layout) / "app
 fs::path failed_apply_log_path(const Layout& layout) { return update_dir(layout) / "apply-failed.log"; }
 
 std::string apply_failure(const std::string& log) {
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    std::string line = log.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : split_lines(log)) {
     std::string rest;
-    if (starts_with(line, kErrorPrefix, &rest)) {
-      rest = outside_text::replaced(rest, outside_text::Use::kText);
-      return rest.empty() ? std::string("no reason given") : rest;
-    }
-    at = end + 1;
+    if (!starts_with(line, kErrorPrefix, &rest)) continue;
+    rest = outside_text::replaced(rest, outside_text::Use::kText);
+    return rest.empty() ? std::string("no reason given") : rest;
   }
   return {};
 }

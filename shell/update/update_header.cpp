@@ -47,6 +47,14 @@ bool copy_updater(const Layout& layout) {
   return true;
 }
 
+// The window closes as if the user closed it.
+void close_window() {
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_EVENT_QUIT;
+  if (!SDL_PushEvent(&quit)) std::fprintf(stderr, "[launcher] quit event not queued: %s\n", SDL_GetError());
+}
+
 bool start_updater(const Layout& layout) {
   if (!copy_updater(layout)) return false;
   PlatformSpawn spawn;
@@ -73,12 +81,8 @@ void apply_and_quit(State& s) {
     return;
   }
   s.state = kUpdating;
-  // The window closes as if the user closed it; the updater waits for this
-  // process to end before it replaces any file.
-  SDL_Event quit;
-  SDL_zero(quit);
-  quit.type = SDL_EVENT_QUIT;
-  if (!SDL_PushEvent(&quit)) std::fprintf(stderr, "[launcher] quit event not queued: %s\n", SDL_GetError());
+  // The updater waits for this process to end before it replaces any file.
+  close_window();
 }
 
 std::string caption(const State& s) {
@@ -117,34 +121,18 @@ void draw_install_question(State& s) {
     ImGui::OpenPopup(kInstallTitle);
     s.install_question = false;
   }
-  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  if (!ImGui::BeginPopupModal(kInstallTitle, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
-    return;
-  }
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
-  ImGui::TextWrapped("%s", ("Version " + s.latest +
-                            " is downloaded. Install it now? The launcher closes, puts the update in place and starts "
-                            "again; a build that is running stops.")
-                               .c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::Dummy(ImVec2(0, 10));
-  const bool install = ImGui::Button("Install", ImVec2(150, 34));
-  ImGui::SameLine(0, 10);
-  const bool later = ImGui::Button("Later", ImVec2(150, 34));
-  if (install || later) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
+  bool install = false, later = false;
+  velm_ui_question(kInstallTitle,
+                   "Version " + s.latest +
+                       " is downloaded. Install it now? The launcher closes, puts the update in place and starts again; "
+                       "a build that is running stops.",
+                   "Install", "Later", &install, &later);
   if (install && s.state == kDownloaded) {
     apply_and_quit(s);
   } else if (later || install) {
     s.install_answered = true;  // the download waits for the next start's hand-over
-    if (s.install_reason == 1 && g_velm_model) {
-      g_velm_model->requested_action = LAUNCHER_ACTION_PLAY;
-    } else {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_EVENT_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (s.install_reason == 1 && g_velm_model) g_velm_model->requested_action = LAUNCHER_ACTION_PLAY;
+    else close_window();
   }
 }
 

@@ -113,6 +113,9 @@ typedef struct RecompLauncherCSettings {
   /* The name of the pad in guid[]: the chosen one, or with source 1 the pad
    * the shell remembers from an earlier run, chosen again when it is plugged in. */
   char pad_name[RECOMP_LAUNCHER_MAX_PLAYERS][64];
+  /* The answer to the MSU-1 patch offer: 0 not given, 1 play the patched
+   * copy beside the ROM, 2 play the ROM unpatched. */
+  int32_t msu1_patch_choice;
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */
@@ -280,6 +283,11 @@ typedef struct RecompLauncherCNetplayCallbacks {
 /* Progress of a preparation job, callable from the job's thread: fraction
  * 0..1 and an optional message (null or empty keeps the last one). */
 typedef void (*RecompLauncherCProgress)(void* job, float fraction, const char* message);
+
+/* Nonzero once the window asked the job `job` (the pointer its hook got) to
+ * stop: the hook should end soon, its result is not used. Callable from any
+ * thread, also after the window has closed. */
+int32_t recomp_launcher_prepare_cancelled(void* job);
 
 /* A background preparation the host performs: the input path, an integer
  * argument, the output path buffer (512 bytes), the error buffer (256 bytes)

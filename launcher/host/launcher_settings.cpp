@@ -44,6 +44,7 @@ const Row kSettings[] = {
     {"Sound", "Volume", FIELD(volume), Offer::kAlways, Kind::kInt, 0, 100},
     {"Sound", "Msu1Enabled", FIELD(msu1_enabled), Offer::kMsu1, Kind::kBool, 0, 1},
     {"Sound", "Msu1Dir", FIELD(msu1_dir), Offer::kMsu1, Kind::kText, 0, 0},
+    {"Sound", "Msu1Patch", FIELD(msu1_patch_choice), Offer::kMsu1, Kind::kInt, 0, 2},
     {"General", "SkipLauncher", FIELD(skip_launcher), Offer::kAlways, Kind::kBool, 0, 1},
     {"General", "RunAhead", FIELD(run_ahead), Offer::kRunAhead, Kind::kInt, 0, 4},
     {"Rewind", "Enabled", FIELD(rewind_enabled), Offer::kRewind, Kind::kBool, 0, 1},

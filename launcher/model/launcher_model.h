@@ -260,6 +260,8 @@ typedef struct LauncherModel {
     char patched_sha1[41];
     char patched_crc32[9];
     char patch_message[256];
+    bool patch_play_after;   /* the running patch job was started by PLAY */
+    bool patch_play_pending; /* it succeeded: PLAY goes on (launcher_model_take_patch_play) */
     char content_message[256]; /* memory-card, save and MSU-1 results */
     int content_message_card;  /* the card it belongs to (LauncherContentCard); shown there only */
 
@@ -281,7 +283,6 @@ typedef struct LauncherModel {
     bool pgo_confirm_pending;
     bool fmv_confirm_pending;
     bool toolchain_update_skipped;
-    bool msu1_patch_skipped;
 
     /* Solar sensor and the game password. */
     bool offer_solar;

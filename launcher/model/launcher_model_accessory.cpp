@@ -185,7 +185,7 @@ int launcher_model_virtual_stylus_enabled(const LauncherModel* m) {
 // ---- MSU-1 offer -----------------------------------------------------------------------
 
 void launcher_model_skip_msu1_patch(LauncherModel* m) {
-  if (m != nullptr && m->offer_msu1) m->content.msu1_patch_skipped = true;
+  if (m != nullptr && m->offer_msu1) m->settings.msu1_patch_choice = LAUNCHER_MSU1_UNPATCHED;
 }
 
 // ---- Game password -------------------------------------------------------------------

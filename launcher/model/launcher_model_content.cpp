@@ -80,17 +80,18 @@ size_t largest_image(const LauncherModel* m) {
 }
 
 // A patch holds at most its result once over, with its records' headers.
-size_t largest_patch(const LauncherModel* m) { return largest_image(m) + (largest_image(m) >> 3) + (1u << 16); }
+size_t largest_patch(size_t image_cap) { return image_cap + (image_cap >> 3) + (1u << 16); }
 
-// Reads the ROM and the patch within the console's caps and applies the
-// patch; the reason on failure. `format` (when given) is the patch's
-// (ROM_PATCH_*) and `patch_sha1` (when given) its digest.
-bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* patch_path, std::string* result,
+// Reads the ROM and the patch within the caps and applies the patch; the
+// reason on failure. `format` (when given) is the patch's (ROM_PATCH_*) and
+// `patch_sha1` (when given) its digest.
+bool apply_patch_file(size_t image_cap, const char* rom_path, const char* patch_path, std::string* result,
                       int* format, std::string* patch_sha1, const char** reason) {
+  const size_t patch_cap = largest_patch(image_cap);
   std::string rom, patch;
-  if (!read_file(rom_path, &rom, largest_image(m)) || !read_file(patch_path, &patch, largest_patch(m))) {
+  if (!read_file(rom_path, &rom, image_cap) || !read_file(patch_path, &patch, patch_cap)) {
     std::error_code ec;
-    const bool huge = std::filesystem::file_size(patch_path, ec) > largest_patch(m) && !ec;
+    const bool huge = std::filesystem::file_size(patch_path, ec) > patch_cap && !ec;
     *reason = huge ? "The patch file is larger than any patch for this console, so it was not read."
                    : "Could not read the source ROM or patch file.";
     return false;
@@ -100,8 +101,8 @@ bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* 
   uint8_t* out = nullptr;
   size_t out_len = 0;
   if (!rom_patch_apply_capped(reinterpret_cast<const uint8_t*>(rom.data()), rom.size(), bytes, patch.size(),
-                              largest_image(m), &out, &out_len)) {
-    *reason = rom_patch_result_size(bytes, patch.size(), rom.size()) > largest_image(m)
+                              image_cap, &out, &out_len)) {
+    *reason = rom_patch_result_size(bytes, patch.size(), rom.size()) > image_cap
                   ? "The patch would make a ROM larger than any for this console, so it was not applied."
                   : "Patch rejected: wrong source, invalid data, or checksum failure.";
     return false;
@@ -112,8 +113,22 @@ bool apply_patch_file(const LauncherModel* m, const char* rom_path, const char* 
   return true;
 }
 
-// Steps 2 to 9 of preparing the patched ROM; the reason on failure.
-bool build_patched_rom(LauncherModel* m, const char** reason) {
+// One preparation of the patched ROM, taken from the model on the window's
+// thread, run on either thread, and given back on the window's thread. The
+// run touches nothing else, so it may go on after the window has closed.
+struct PatchWork {
+  std::string rom_path, patch_path, cache_dir, rom_sha1, expected_sha1;
+  size_t image_cap = 0;
+  // The outcome: the cache file, the result's digests and what to tell the user.
+  std::string cache_path, result_sha1, crc32;
+  const char* message = nullptr;
+};
+
+// Never destroyed: a job left behind by a closed window may still use it.
+PatchWork& g_patch_work = *new PatchWork();
+
+// Steps 2 and 3 of preparing the patched ROM; the reason on failure.
+bool take_patch_work(const LauncherModel* m, PatchWork* w, const char** reason) {
   if (!launcher_model_rom_verified(m) || !m->rom_sha1_hex[0]) {
     *reason = "The source ROM must verify before applying a patch.";
     return false;
@@ -123,36 +138,84 @@ bool build_patched_rom(LauncherModel* m, const char** reason) {
     *reason = "Patch file or cache directory is unavailable.";
     return false;
   }
-  std::string result;
-  int format = ROM_PATCH_UNKNOWN;
-  std::string patch_sha1;
-  if (!apply_patch_file(m, m->rom_path, m->settings.rom_patch_path, &result, &format, &patch_sha1, reason)) {
-    return false;
-  }
-  std::string result_sha1 = sha1_text(result);
   const char* expected = m->content.patched_rom_sha1;
-  if (expected && *expected && result_sha1 != expected) {
-    *reason = "This executable was built for a different patch release.";
+  *w = PatchWork{};
+  w->rom_path = m->rom_path;
+  w->patch_path = m->settings.rom_patch_path;
+  w->cache_dir = cache;
+  w->rom_sha1 = m->rom_sha1_hex;
+  w->expected_sha1 = expected ? expected : "";
+  w->image_cap = largest_image(m);
+  return true;
+}
+
+void report(RecompLauncherCProgress progress, void* job, float fraction, const char* text) {
+  if (progress) progress(job, fraction, text);
+}
+
+// Steps 4 to 8: the patched ROM made and written to the cache; the outcome in w.
+bool run_patch_work(PatchWork* w, RecompLauncherCProgress progress, void* job) {
+  report(progress, job, 0.05f, "Reading the ROM and the patch\xe2\x80\xa6");
+  std::string result, patch_sha1;
+  int format = ROM_PATCH_UNKNOWN;
+  if (!apply_patch_file(w->image_cap, w->rom_path.c_str(), w->patch_path.c_str(), &result, &format, &patch_sha1,
+                        &w->message)) {
     return false;
   }
-  std::snprintf(m->content.patched_crc32, sizeof m->content.patched_crc32, "%08x",
-                vesperkit_crc32_compute(result.data(), result.size()));
-  std::string dir = cache;
-  std::string name = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/") + m->rom_sha1_hex + "-" +
-                     patch_sha1 + rom_extension(m->rom_path, ".rom");
-  if (name.size() >= sizeof m->patched_rom_path) {
-    *reason = "The patched-ROM cache path is too long.";
+  report(progress, job, 0.6f, "Checking the patched ROM\xe2\x80\xa6");
+  w->result_sha1 = sha1_text(result);
+  if (!w->expected_sha1.empty() && w->result_sha1 != w->expected_sha1) {
+    w->message = "This executable was built for a different patch release.";
     return false;
   }
-  if (!write_atomic(name, result, nullptr)) {
-    *reason = "Could not write the patched-ROM cache.";
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", vesperkit_crc32_compute(result.data(), result.size()));
+  w->crc32 = crc;
+  const std::string& dir = w->cache_dir;
+  w->cache_path = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/") + w->rom_sha1 + "-" + patch_sha1 +
+                  rom_extension(w->rom_path, ".rom");
+  if (w->cache_path.size() >= sizeof(LauncherModel{}.patched_rom_path)) {
+    w->message = "The patched-ROM cache path is too long.";
     return false;
   }
-  launcher_copy_text(m->patched_rom_path, sizeof m->patched_rom_path, name.c_str());
-  launcher_copy_text(m->content.patched_sha1, sizeof m->content.patched_sha1, result_sha1.c_str());
+  report(progress, job, 0.8f, "Writing the patched ROM\xe2\x80\xa6");
+  if (!write_atomic(w->cache_path, result, nullptr)) {
+    w->message = "Could not write the patched-ROM cache.";
+    return false;
+  }
   // Only a format with its own checksums, or a configured digest, verifies the result.
-  bool verified = rom_patch_format_checksummed(format) || (expected && *expected);
-  *reason = verified ? "Patch prepared and checksum-verified." : "Patch prepared.";
+  const bool verified = rom_patch_format_checksummed(format) || !w->expected_sha1.empty();
+  w->message = verified ? "Patch prepared and checksum-verified." : "Patch prepared.";
+  return true;
+}
+
+bool run_patch_work_safely(PatchWork* w, RecompLauncherCProgress progress, void* job) {
+  try {
+    return run_patch_work(w, progress, job);
+  } catch (...) {
+    w->message = "Could not read the source ROM or patch file.";  // out of memory for the images
+    return false;
+  }
+}
+
+// The preparation worker's hook for a patch started from the window.
+int32_t patch_job(void* user, const char*, int32_t, char*, char*, RecompLauncherCProgress progress, void* job) {
+  return run_patch_work_safely(static_cast<PatchWork*>(user), progress, job) ? 1 : 0;
+}
+
+// Step 9, or the failure's message. A result for a ROM that is no longer the
+// chosen one is not used.
+bool give_patch_work(LauncherModel* m, const PatchWork& w, bool ok) {
+  if (ok && w.rom_path != m->rom_path) {
+    set_patch_message(m, "The ROM changed while the patch was applied; press PLAY again.");
+    return false;
+  }
+  set_patch_message(m, w.message ? w.message : "Patch rejected: wrong source, invalid data, or checksum failure.");
+  if (!ok) return false;
+  launcher_copy_text(m->patched_rom_path, sizeof m->patched_rom_path, w.cache_path.c_str());
+  launcher_copy_text(m->content.patched_sha1, sizeof m->content.patched_sha1, w.result_sha1.c_str());
+  launcher_copy_text(m->content.patched_crc32, sizeof m->content.patched_crc32, w.crc32.c_str());
+  launcher_copy_text(m->content.patch_prepared_for, sizeof m->content.patch_prepared_for, m->rom_path);
   return true;
 }
 
@@ -211,18 +274,60 @@ int launcher_model_prepare_rom_patch(LauncherModel* m) {
     set_patch_message(m, "");
     return 1;
   }
+  if (launcher_model_rom_patch_ready(m)) return 1;
   clear_patch_result(m);
-  const char* message = nullptr;
-  bool ok = false;
-  try {
-    ok = build_patched_rom(m, &message);
-  } catch (...) {
-    message = "Could not read the source ROM or patch file.";  // out of memory for the images
+  PatchWork work;
+  const char* reason = nullptr;
+  if (!take_patch_work(m, &work, &reason)) {
+    set_patch_message(m, reason);
+    return 0;
   }
-  set_patch_message(m, message);
-  if (!ok) return 0;
-  launcher_copy_text(m->content.patch_prepared_for, sizeof m->content.patch_prepared_for, m->rom_path);
+  return give_patch_work(m, work, run_patch_work_safely(&work, nullptr, nullptr)) ? 1 : 0;
+}
+
+int launcher_model_rom_patch_ready(const LauncherModel* m) {
+  if (!m || !m->offer_rom_patch || !m->settings.rom_patch_enabled) return 0;
+  return m->patched_rom_path[0] && std::strcmp(m->content.patch_prepared_for, m->rom_path) == 0 &&
+                 launcher_model_regular_file(m->patched_rom_path)
+             ? 1
+             : 0;
+}
+
+int launcher_model_rom_patch_waiting(const LauncherModel* m) {
+  return m && m->offer_rom_patch && m->settings.rom_patch_enabled && !launcher_model_rom_patch_ready(m) ? 1 : 0;
+}
+
+int launcher_model_start_rom_patch(LauncherModel* m, int play_after) {
+  if (!launcher_model_rom_patch_waiting(m) || m->prep_busy) return 0;
+  clear_patch_result(m);
+  const char* reason = nullptr;
+  if (!take_patch_work(m, &g_patch_work, &reason)) {
+    set_patch_message(m, reason);
+    return 0;
+  }
+  if (!launcher_model_start_job(m, LAUNCHER_PREP_ROM_PATCH, patch_job, &g_patch_work)) {
+    set_patch_message(m, "The patch could not be applied now; try again in a moment.");
+    return 0;
+  }
+  set_patch_message(m, "Applying the patch\xe2\x80\xa6");
+  m->content.patch_play_after = play_after != 0;
   return 1;
+}
+
+int launcher_model_take_patch_play(LauncherModel* m) {
+  if (!m || !m->content.patch_play_pending || m->prep_busy) return 0;
+  m->content.patch_play_pending = false;
+  return 1;
+}
+
+void launcher_model_finish_rom_patch(LauncherModel* m, int ok) {
+  const bool play = m->content.patch_play_after;
+  m->content.patch_play_after = false;
+  if (give_patch_work(m, g_patch_work, ok != 0)) {
+    m->content.patch_play_pending = play;
+    return;
+  }
+  if (play) launcher_model_set_view(m, 4);  // the Mods view: its patch row says why
 }
 
 // ---- Memory cards -------------------------------------------------------------
@@ -421,7 +526,7 @@ const char* launcher_model_msu1_patched_path(const LauncherModel* m) {
 
 int launcher_model_msu1_patch_offered(const LauncherModel* m) {
   if (m == nullptr || !m->offer_msu1 || !m->settings.msu1_enabled || !m->has_rom) return 0;
-  if (m->content.msu1_patch_skipped || !launcher_model_regular_file(m->rom_path)) return 0;
+  if (m->settings.msu1_patch_choice == LAUNCHER_MSU1_UNPATCHED || !launcher_model_regular_file(m->rom_path)) return 0;
   try {
     if (is_msu1_copy(m->rom_path)) return 0;
     const std::string target = msu1_target(m->rom_path);
@@ -432,12 +537,24 @@ int launcher_model_msu1_patch_offered(const LauncherModel* m) {
   }
 }
 
+const char* launcher_model_msu1_play_path(const LauncherModel* m) {
+  if (m == nullptr || !m->offer_msu1 || !m->settings.msu1_enabled) return "";
+  if (m->settings.msu1_patch_choice == LAUNCHER_MSU1_UNPATCHED) return "";
+  try {
+    if (is_msu1_copy(m->rom_path)) return "";
+  } catch (...) {
+    return "";
+  }
+  const char* copy = launcher_model_msu1_patched_path(m);
+  return copy[0] != '\0' && launcher_model_regular_file(copy) ? copy : "";
+}
+
 int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   if (!m || !m->offer_msu1 || !m->rom_path[0] || !patch_path || !*patch_path) return 0;
   try {
     std::string result, error;
     const char* reason = nullptr;
-    if (!apply_patch_file(m, m->rom_path, patch_path, &result, nullptr, nullptr, &reason)) {
+    if (!apply_patch_file(largest_image(m), m->rom_path, patch_path, &result, nullptr, nullptr, &reason)) {
       return msu1_failed(m, reason);
     }
     const std::string target = msu1_target(m->rom_path);
@@ -450,6 +567,7 @@ int launcher_model_apply_msu1_patch(LauncherModel* m, const char* patch_path) {
   } catch (...) {
     return msu1_failed(m, "out of memory");
   }
+  m->settings.msu1_patch_choice = LAUNCHER_MSU1_PATCHED;
   launcher_model_set_content_message(m, LAUNCHER_CARD_GAME, "MSU-1 patched ROM written beside the ROM.");
   return 1;
 }

@@ -4,9 +4,10 @@
  * capability switch; without them every operation does nothing or reports
  * the feature unavailable (the DS configuration switches none on).
  *
- * One preparation job runs at a time, on one worker thread that is joined
- * before the window ends (launcher_model_prepare_finish). Its progress is
- * shared under one lock; the model's `prep_busy` flag guards the job. */
+ * One preparation job runs at a time, on one worker thread. Its progress is
+ * shared under one lock; the model's `prep_busy` flag guards the job. A
+ * window that closes asks the job to stop; one that does not stop in time is
+ * left to end by itself, its result dropped (launcher_model_prepare_finish). */
 #ifndef LAUNCHER_MODEL_CONTENT_H
 #define LAUNCHER_MODEL_CONTENT_H
 
@@ -22,7 +23,8 @@ enum {
   LAUNCHER_PREP_TOOLCHAIN = 2,
   LAUNCHER_PREP_PGO = 3,
   LAUNCHER_PREP_FMV_TIMING = 4,
-  LAUNCHER_PREP_BIOS = 5
+  LAUNCHER_PREP_BIOS = 5,
+  LAUNCHER_PREP_ROM_PATCH = 6 /* the model's own: a ROM patch applied off the window's thread */
 };
 
 /* ---- Preparation jobs ---------------------------------------------------- */
@@ -55,8 +57,14 @@ void launcher_model_skip_toolchain_update(LauncherModel* model);
 /* Every frame: advances the animation, takes progress and, when the job is
  * done, joins its worker and applies its result. */
 void launcher_model_poll_prepare_disc(LauncherModel* model);
-/* Waits for the model's job, if any, and applies its result. Called when the
- * window ends, so no worker outlives the model it reports to. */
+/* Asks the running job to stop (the host's hook reads it through
+ * recomp_launcher_prepare_cancelled) and shows "Stopping…". */
+void launcher_model_prepare_cancel(LauncherModel* model);
+/* A job of this model is running and was asked to stop. */
+int launcher_model_prepare_stopping(const LauncherModel* model);
+/* The window ends: a finished job's result is applied; a job still running
+ * is left to end by itself, its result dropped, and never reports to the
+ * model again. No new job starts until it has ended. */
 void launcher_model_prepare_finish(LauncherModel* model);
 
 /* ---- ROM patches (offer_rom_patch) ---------------------------------------- */
@@ -67,6 +75,16 @@ void launcher_model_toggle_rom_patch(LauncherModel* model);
 /* Before Play: 1 when Play may go on (with the patched ROM when a patch is
  * on), 0 with the reason in the patch message. Never changes the ROM or the patch. */
 int launcher_model_prepare_rom_patch(LauncherModel* model);
+/* The patch is on and its result for the chosen ROM is in the cache. */
+int launcher_model_rom_patch_ready(const LauncherModel* model);
+/* The patch is on and still has to be applied. */
+int launcher_model_rom_patch_waiting(const LauncherModel* model);
+/* Applies the chosen patch on the preparation worker, with progress; 0 when
+ * it cannot start (the reason in the patch message). With `play_after`, a
+ * success lets PLAY go on and a failure shows the page of the patch row. */
+int launcher_model_start_rom_patch(LauncherModel* model, int play_after);
+/* Once: a patch started by PLAY has succeeded, so PLAY goes on. */
+int launcher_model_take_patch_play(LauncherModel* model);
 
 /* ---- Memory cards (profiles with save_kind 2) ------------------------------ */
 
@@ -87,7 +105,9 @@ int launcher_model_clear_sram(LauncherModel* model, const char* save_path);
 
 /* ---- MSU-1 audio (offer_msu1) --------------------------------------------- */
 
-/* The switch and the folder are display settings (launcher_model_display.h). */
+/* The switch and the folder are display settings (launcher_model_display.h).
+ * The answer to the offer (settings.msu1_patch_choice) is kept with them. */
+enum { LAUNCHER_MSU1_NOT_ASKED = 0, LAUNCHER_MSU1_PATCHED = 1, LAUNCHER_MSU1_UNPATCHED = 2 };
 /* Writes a patched copy of the ROM beside it, ".msu1" before the extension;
  * the outcome goes to the content message. */
 int launcher_model_apply_msu1_patch(LauncherModel* model, const char* patch_path);
@@ -99,7 +119,10 @@ const char* launcher_model_msu1_patched_path(const LauncherModel* model);
  * not skipped. */
 int launcher_model_msu1_patch_offered(const LauncherModel* model);
 
-/* Leaves the offered MSU-1 patch aside for this window; Play goes on unpatched. */
+/* Play starts the copy when it exists, MSU-1 music is on and the offer was
+ * not answered with Skip; "" otherwise. One buffer, as above. */
+const char* launcher_model_msu1_play_path(const LauncherModel* model);
+/* Play goes on unpatched; remembered until MSU-1 music is switched on again. */
 void launcher_model_skip_msu1_patch(LauncherModel* model);
 
 /* ---- Discs (profiles with uses_discs) ---------------------------------------- */

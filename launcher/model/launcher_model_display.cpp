@@ -1,6 +1,7 @@
 // Display, video and audio setting operations: one small operation per
 // control of the settings page, each keeping its field inside its valid set.
 #include "launcher/model/launcher_model_display.h"
+#include "launcher/model/launcher_model_content.h"
 
 #include "launcher/host/launcher_text.h"
 
@@ -501,7 +502,10 @@ const char* launcher_model_language_label(const LauncherModel* model) {
 }
 
 void launcher_model_toggle_msu1(LauncherModel* model) {
-  if (model != nullptr && model->offer_msu1) flip(model->settings.msu1_enabled);
+  if (model == nullptr || !model->offer_msu1) return;
+  flip(model->settings.msu1_enabled);
+  // Music switched on again asks again: that is the way back from "Skip".
+  if (model->settings.msu1_enabled) model->settings.msu1_patch_choice = LAUNCHER_MSU1_NOT_ASKED;
 }
 
 void launcher_model_set_msu1_dir(LauncherModel* model, const char* path) {

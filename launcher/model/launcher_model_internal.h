@@ -58,6 +58,12 @@ void launcher_model_take_content(LauncherModel* model, const RecompLauncherCConf
 void launcher_model_seed_discs(LauncherModel* model, const RecompLauncherCConfig* config);
 void launcher_model_refresh_disc_verdict(LauncherModel* model);
 
+/* Starts a preparation job of `kind` (LAUNCHER_PREP_*) with the model's own
+ * hook instead of the host's; 0 when one runs or the thread cannot start. */
+int launcher_model_start_job(LauncherModel* model, int kind, RecompLauncherCPrepareFn hook, void* user);
+/* The patch job has ended: its outcome goes to the model (window thread). */
+void launcher_model_finish_rom_patch(LauncherModel* model, int ok);
+
 #ifdef __cplusplus
 }
 #endif

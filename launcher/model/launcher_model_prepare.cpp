@@ -1,6 +1,8 @@
 // Background preparation jobs: one job at a time, run by a host hook on one
 // worker thread; progress crosses under g_prep_lock; the window thread joins
-// the worker when it sees the job done, or when the window ends.
+// the worker when it sees the job done. A window that closes first asks the
+// job to stop and, if it does not, leaves it to end by itself: the job's
+// state is this file's, never the model's, so nothing it touches goes away.
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "launcher/model/launcher_model_content.h"
+#include "launcher/model/launcher_model_internal.h"
 #include "launcher/host/launcher_text.h"
 
 namespace {
@@ -27,11 +30,15 @@ struct PrepJob {
   char message[256] = {};
   bool updated = false;
   bool done = false;
+  bool cancel = false;   // the window asked the host's hook to stop
+  bool running = false;  // the worker has not ended yet, joined or not
   // Written by the worker before done, read after it:
   bool success = false;
 };
 
-PrepJob g_prep_job;
+// Never destroyed: a job left behind by a closed window may still be running
+// while the process exits, and must not find its state torn down.
+PrepJob& g_prep_job = *new PrepJob();
 // A mutex with a constant initialiser exists before any thread does, so
 // neither side has to create it on first use.
 std::mutex g_prep_lock;
@@ -59,6 +66,7 @@ const KindText kKinds[] = {
      "FMV timing applied \xe2\x80\x94 restarting\xe2\x80\xa6", "FMV timing apply failed."},
     {"BIOS", "Compiling your BIOS for this build\xe2\x80\xa6", "No BIOS prepare callback.", "BIOS ready.", "BIOS ready.",
      "BIOS prepare failed."},
+    {"ROM patch", "Applying the patch\xe2\x80\xa6", "", "", "", ""},  // its texts go to the patch row
 };
 
 void prep_progress_cb(void* job, float fraction, const char* message) {
@@ -87,6 +95,12 @@ void prep_thread_main() {
   std::lock_guard<std::mutex> lock(g_prep_lock);
   j.success = ok;
   j.done = true;
+  j.running = false;
+}
+
+bool worker_running() {
+  std::lock_guard<std::mutex> lock(g_prep_lock);
+  return g_prep_job.running;
 }
 
 RecompLauncherCPrepareFn hook_for(const RecompLauncherCPrepareHooks* h, int kind) {
@@ -97,7 +111,8 @@ RecompLauncherCPrepareFn hook_for(const RecompLauncherCPrepareHooks* h, int kind
     case LAUNCHER_PREP_TOOLCHAIN: return h->ensure_toolchain;
     case LAUNCHER_PREP_PGO: return h->pgo_optimize;
     case LAUNCHER_PREP_FMV_TIMING: return h->fmv_timing;
-    default: return h->bios_prepare;
+    case LAUNCHER_PREP_BIOS: return h->bios_prepare;
+    default: return nullptr;
   }
 }
 
@@ -109,12 +124,13 @@ const char* start_message(int kind, const char* input, int arg) {
   return kKinds[kind].start;
 }
 
-int start_job(LauncherModel* m, int kind, const char* input, int arg) {
-  if (m == nullptr || m->prep_busy || g_prep_worker.joinable()) return 0;
+int start_hook(LauncherModel* m, int kind, RecompLauncherCPrepareFn hook, void* user, const char* input, int arg) {
+  // A job left behind by a closed window still owns the job's state.
+  if (m == nullptr || m->prep_busy || g_prep_worker.joinable() || worker_running()) return 0;
   PrepJob& j = g_prep_job;
   j.owner = m;
-  j.hook = hook_for(m->content.prepare_hooks, kind);
-  j.user = m->content.prepare_hooks ? m->content.prepare_hooks->user : nullptr;
+  j.hook = hook;
+  j.user = user;
   j.kind = kind;
   j.arg = arg;
   try {
@@ -124,10 +140,12 @@ int start_job(LauncherModel* m, int kind, const char* input, int arg) {
   }
   j.output[0] = j.error[0] = j.message[0] = '\0';
   j.fraction = 0.0f;
-  j.updated = j.done = j.success = false;
+  j.updated = j.done = j.success = j.cancel = false;
+  j.running = true;
   try {
     g_prep_worker = std::thread(prep_thread_main);
   } catch (const std::system_error&) {
+    j.running = false;
     launcher_copy_text(m->status_text, sizeof m->status_text, "The preparation could not be started.");
     return 0;
   }
@@ -137,6 +155,12 @@ int start_job(LauncherModel* m, int kind, const char* input, int arg) {
   m->content.prep_title = kKinds[kind].title;
   launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, start_message(kind, input, arg));
   return 1;
+}
+
+int start_job(LauncherModel* m, int kind, const char* input, int arg) {
+  if (m == nullptr) return 0;
+  const RecompLauncherCPrepareHooks* h = m->content.prepare_hooks;
+  return start_hook(m, kind, hook_for(h, kind), h ? h->user : nullptr, input, arg);
 }
 
 void set_result(LauncherModel* m, const char* message, const char* error) {
@@ -154,6 +178,10 @@ void apply_result(LauncherModel* m, bool follow_on) {
   const PrepJob& j = g_prep_job;
   const KindText& t = kKinds[j.kind];
   m->prep_busy = false;
+  if (j.kind == LAUNCHER_PREP_ROM_PATCH) {
+    launcher_model_finish_rom_patch(m, j.success ? 1 : 0);
+    return;
+  }
   if (!j.success) {
     set_result(m, j.hook ? t.failed : t.missing, j.hook ? j.error : nullptr);
     return;
@@ -174,15 +202,17 @@ void apply_result(LauncherModel* m, bool follow_on) {
   if (j.kind == LAUNCHER_PREP_TOOLCHAIN && follow_on) start_job(m, LAUNCHER_PREP_REBUILD, "", 0);
 }
 
-void take_progress(LauncherModel* m, bool* done) {
+void take_progress(LauncherModel* m, bool* done, bool* cancelled) {
   std::lock_guard<std::mutex> lock(g_prep_lock);
   PrepJob& j = g_prep_job;
   if (j.updated) {
     m->content.prep_fraction = j.fraction;
-    if (j.message[0]) launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, j.message);
+    // Once stopping, the line says so whatever the job still reports.
+    if (j.message[0] && !j.cancel) launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, j.message);
     j.updated = false;
   }
   *done = j.owner == m && j.done;
+  *cancelled = j.cancel;
 }
 
 }  // namespace
@@ -206,6 +236,10 @@ int launcher_model_start_pgo_optimize(LauncherModel* m, int restart) {
 }
 int launcher_model_start_fmv_timing_optimize(LauncherModel* m, int restart) {
   return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", restart);
+}
+
+int launcher_model_start_job(LauncherModel* m, int kind, RecompLauncherCPrepareFn hook, void* user) {
+  return start_hook(m, kind, hook, user, "", 0);
 }
 
 void launcher_model_request_pgo_optimize(LauncherModel* m) {
@@ -259,19 +293,61 @@ void launcher_model_poll_prepare_disc(LauncherModel* m) {
   if (m == nullptr || !m->prep_busy) return;
   m->content.prep_phase += 0.02f;
   if (m->content.prep_phase > 1.0f) m->content.prep_phase = 0.0f;
-  bool done = false;
-  take_progress(m, &done);
+  bool done = false, cancelled = false;
+  take_progress(m, &done, &cancelled);
   if (!done) return;
   if (g_prep_worker.joinable()) g_prep_worker.join();
+  if (cancelled) {  // whatever a stopped job made is not used
+    m->prep_busy = false;
+    set_result(m, "Stopped.", nullptr);
+    if (g_prep_job.kind == LAUNCHER_PREP_ROM_PATCH) {
+      m->content.patch_play_after = false;
+      launcher_copy_text(m->content.patch_message, sizeof m->content.patch_message, "Stopped.");
+    }
+    return;
+  }
   apply_result(m, true);
 }
 
-void launcher_model_prepare_finish(LauncherModel* m) {
-  if (m == nullptr || g_prep_job.owner != m) return;
-  if (g_prep_worker.joinable()) g_prep_worker.join();
-  if (m->prep_busy) apply_result(m, false);
+void launcher_model_prepare_cancel(LauncherModel* m) {
+  if (m == nullptr || !m->prep_busy) return;
+  {
+    std::lock_guard<std::mutex> lock(g_prep_lock);
+    if (g_prep_job.owner != m) return;
+    g_prep_job.cancel = true;
+  }
+  launcher_copy_text(m->content.prep_message, sizeof m->content.prep_message, "Stopping\xe2\x80\xa6");
+}
+
+int launcher_model_prepare_stopping(const LauncherModel* m) {
+  if (m == nullptr || !m->prep_busy) return 0;
   std::lock_guard<std::mutex> lock(g_prep_lock);
-  g_prep_job.owner = nullptr;
+  return g_prep_job.owner == m && g_prep_job.cancel ? 1 : 0;
+}
+
+void launcher_model_prepare_finish(LauncherModel* m) {
+  if (m == nullptr) return;
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> lock(g_prep_lock);
+    if (g_prep_job.owner != m) return;
+    done = g_prep_job.done;
+    g_prep_job.owner = nullptr;  // from here on the job reports to no model
+  }
+  if (done) {
+    if (g_prep_worker.joinable()) g_prep_worker.join();
+    if (m->prep_busy) apply_result(m, false);
+    return;
+  }
+  // Still working: the job ends by itself and its result is dropped.
+  if (g_prep_worker.joinable()) g_prep_worker.detach();
+  m->prep_busy = false;
+}
+
+int32_t recomp_launcher_prepare_cancelled(void* job) {
+  if (job != &g_prep_job) return 0;
+  std::lock_guard<std::mutex> lock(g_prep_lock);
+  return g_prep_job.cancel ? 1 : 0;
 }
 
 }  // extern "C"

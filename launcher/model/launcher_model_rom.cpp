@@ -305,7 +305,9 @@ const char* launcher_model_rom_path(const LauncherModel* model) {
 
 const char* launcher_model_effective_rom_path(const LauncherModel* model) {
   if (model == nullptr) return "";
-  return model->patched_rom_path[0] != '\0' ? model->patched_rom_path : model->rom_path;
+  if (model->patched_rom_path[0] != '\0') return model->patched_rom_path;
+  const char* msu1 = launcher_model_msu1_play_path(model);
+  return msu1[0] != '\0' ? msu1 : model->rom_path;
 }
 
 bool launcher_model_rom_verified(const LauncherModel* model) {

@@ -248,6 +248,7 @@ struct LoopState {
   int quiet_frames = 0;
   FontFiles fonts;
   LauncherPageWatch pages;
+  Uint64 prep_stop_deadline = 0;  // a close waits for the preparation until then
 };
 
 bool still_running(const LoopState& s) {
@@ -271,12 +272,30 @@ void show_unreadable_files(LoopState& s) {
   if (s.model->files_reported != shown) launcher_request_redraw();
 }
 
+// A close while a preparation runs asks it to stop and keeps drawing while it
+// does; the window closes when it has stopped or after kPrepStopWaitMs, and a
+// job still running then ends by itself. A second close does not wait.
+constexpr Uint64 kPrepStopWaitMs = 5000;
+
+bool stop_preparation_first(LoopState& s) {
+  if (!s.model->prep_busy || s.prep_stop_deadline != 0) return false;
+  launcher_model_prepare_cancel(s.model);
+  s.prep_stop_deadline = SDL_GetTicks() + kPrepStopWaitMs;
+  return true;
+}
+
+void close_when_preparation_stopped(LoopState& s) {
+  if (s.prep_stop_deadline == 0) return;
+  if (!s.model->prep_busy || SDL_GetTicks() >= s.prep_stop_deadline) s.platform->close_requested = 1;
+}
+
 void route_event(LoopState& s, SDL_Event& e) {
   LauncherPlatform* p = s.platform;
   if (p->coord_ratio != 1.0f) scale_mouse_event(&e, p->coord_ratio);
   bool closing = e.type == SDL_EVENT_QUIT ||
                  (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == SDL_GetWindowID(p->window));
   if (closing && velm_hold_close && velm_hold_close(0)) return;  // the shell asks first
+  if (closing && stop_preparation_first(s)) return;
   if (closing) {
     if (s.job.active) s.job.close_when_done = true;
     else p->close_requested = 1;
@@ -392,6 +411,7 @@ void run_frame(LoopState& s) {
   bool had_events = pump_events(s);
   launcher_platform_refresh_metrics(p);
   launcher_model_poll_prepare_disc(m);
+  close_when_preparation_stopped(s);
   show_unreadable_files(s);
   if (!frame_needed(s, had_events)) return;
   rebuild_fonts_if_needed(s);

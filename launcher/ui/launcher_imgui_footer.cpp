@@ -124,7 +124,16 @@ void prepare_directly(LauncherModel* m, const RecompLauncherCModCallbacks* mods,
 
 void launcher_launch_commit(LauncherModel* m) {
   // A ROM patch is applied first, so the game and its mods see the patched ROM.
-  if (!launcher_model_prepare_rom_patch(m)) return;
+  // It is applied on the preparation worker with its progress shown; PLAY goes
+  // on by itself when it is done (launcher_model_take_patch_play).
+  if (launcher_model_rom_patch_waiting(m)) {
+    if (!launcher_model_start_rom_patch(m, 1)) launcher_model_set_view(m, 4);  // the patch row says why
+    return;
+  }
+  if (!launcher_model_prepare_rom_patch(m)) {
+    launcher_model_set_view(m, 4);
+    return;
+  }
   std::string game = launcher_model_effective_rom_path(m);
   const RecompLauncherCModCallbacks* mods = m->mods;
   if (!mods || !mods->prepare_for_launch) {
@@ -190,7 +199,7 @@ void draw_footer(LauncherModel* m, float width) {
   ImGui::SetItemDefaultFocus();
   if (enabled && !pressed && return_pressed_on_unshown_focus()) pressed = true;
   if (pressed && bios_blocks) launcher_model_bios_play_prompt(m);
-  else if (pressed) launcher_launch_commit(m);
+  else if (pressed || launcher_model_take_patch_play(m)) launcher_launch_commit(m);
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("%s", disabled_play_reason(m).c_str());
   }

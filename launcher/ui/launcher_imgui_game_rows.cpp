@@ -2,6 +2,7 @@
 // missing-BIOS note, the MSU-1 offer and the game password. Paths and labels
 // come from the configuration or the disk: they are drawn, never used as IDs.
 #include "launcher/ui/launcher_imgui_game_rows.h"
+#include "launcher/ui/launcher_imgui_mods.h"
 
 #include "launcher/ui/launcher_file_browser.h"
 #include "launcher/ui/launcher_files.h"
@@ -145,8 +146,6 @@ void disc_chosen(void* user, const char* path) {
 
 // ---- MSU-1 -----------------------------------------------------------------------------
 
-const char* const kPatchPatterns[] = {"*.ips", "*.bps"};
-
 void msu1_patch_chosen(void* user, const char* path) {
   if (path != nullptr) launcher_model_apply_msu1_patch(static_cast<LauncherModel*>(user), path);
 }
@@ -271,7 +270,7 @@ void draw_msu1_offer(LauncherModel* m, float u, const LauncherTheme& theme) {
   ImGui::Dummy(ImVec2(0, 4));
   if (ImGui::Button(tr("Patch ROM"), ImVec2(-1.0f, 30))) {
     PickRequest request;
-    pick_request_init(&request, LAUNCHER_PICK_OPEN, tr("Select MSU-1 patch"), kPatchPatterns, 2,
+    pick_request_init(&request, LAUNCHER_PICK_OPEN, tr("Select MSU-1 patch"), kRomPatchPatterns, kRomPatchPatternCount,
                       tr("ROM patch (.ips .bps)"));
     // The patch ships with the music: the built-in browser opens in its folder.
     launcher_copy_text(request.start_path, sizeof request.start_path, m->settings.msu1_dir);

@@ -84,6 +84,7 @@ int home_buttons(const LauncherModel* m, PageButton* out) {
   out[n++] = {"Settings", 1};
   if (velm_saves_page) out[n++] = {"Saves", 5};
   if (m->mods) out[n++] = {"Mods", 4};
+  else if (m->offer_rom_patch) out[n++] = {"ROM Patch", 4};  // the Mods view holds the patch row
   if (m->offer_assist_tools) out[n++] = {"Assist Tools", 5};
   if (m->about_text && *m->about_text) out[n++] = {"Credits", 6};
   return n;

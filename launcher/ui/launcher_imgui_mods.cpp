@@ -314,9 +314,10 @@ void draw_failed_packages(const RecompLauncherCModCallbacks* cb, const LauncherT
 
 void draw_mods_page(LauncherModel* m, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  if (!cb) return;
   // Why PLAY or a background preparation sent the user here.
   if (m->status_message[0]) wrapped(m->status_message, theme.warn);
+  draw_rom_patch_row(m, theme);
+  if (!cb) return;
   draw_failed_packages(cb, theme);
   bool features = features_mode(cb);
   if (features) {

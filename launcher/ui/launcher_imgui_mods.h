@@ -32,3 +32,10 @@ bool draw_mod_text_option(const RecompLauncherCModOption& option, char* out);
 // "by: " and the author text with its named links.
 void draw_linkified_mod_author(const char* author, const RecompLauncherCModAuthorLink* links, int count,
                                const LauncherTheme& theme);
+
+// The ROM-patch row (configurations with offer_rom_patch): at the head of the
+// Mods page, or the whole page without a mod provider.
+void draw_rom_patch_row(LauncherModel* model, const LauncherTheme& theme);
+// What the patch pickers accept.
+extern const char* const kRomPatchPatterns[];
+extern const int kRomPatchPatternCount;

@@ -4,6 +4,8 @@
 #include "launcher/ui/launcher_imgui_internal.h"
 #include "launcher/ui/launcher_imgui_theme.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model_content.h"
+#include "launcher/host/launcher_text.h"
 
 #include "imgui.h"
 
@@ -51,8 +53,12 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& theme) {
   const char* title = m->content.prep_title && *m->content.prep_title ? m->content.prep_title : "Setup";
   ImGui::TextColored(theme_color(theme.accent), "%s", tr(title));
   char text[320];
-  std::snprintf(text, sizeof text, tr("Please wait \xe2\x80\x94 %s is working. Do not close this window."),
-                m->title && *m->title ? m->title : "this game");
+  if (launcher_model_prepare_stopping(m)) {
+    launcher_copy_text(text, sizeof text, tr("The window closes as soon as the job has stopped."));
+  } else {
+    std::snprintf(text, sizeof text, tr("Please wait \xe2\x80\x94 %s is working. Do not close this window."),
+                  m->title && *m->title ? m->title : "this game");
+  }
   ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.text_muted));
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text);

@@ -269,6 +269,36 @@ INSTANTIATE_TEST_SUITE_P(
                 ";waitfor:Use selected file;wait:1;text:{zip};wait:1;key:Return", "fail", "2 0 {zip}\n", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Closing the window while a job runs asks the job to stop. One that stops
+// lets the window close at once; one that does not listen is left behind
+// after a short wait, and the window closes all the same, showing
+// "Stopping…" meanwhile. A picture taken long after the close must not exist.
+TEST_F(HostContent, ClosingDuringAJobStopsItOrLeavesItBehind) {
+  struct Case {
+    const char* prep;
+    const char* log;  // what the host's job did
+  };
+  for (const Case& c : {Case{"ok", "3 1 \nstopped\n"}, Case{"stubborn", "3 1 \n"}}) {
+    SCOPED_TRACE(c.prep);
+    fs::remove(root / "prep.log");
+    const std::string name = std::string("close-") + c.prep;
+    fs::remove(shot(name + "-late"));
+    std::string script = kPgoSteps + "press:Optimize;wait:3;shot:" + shot(name + "-working") + ";close;";
+    if (std::string(c.prep) == "stubborn") script += "wait:2;shot:" + shot(name + "-stopping") + ";";
+    script += "wait:2000;shot:" + shot(name + "-late");
+    lngtest::LauncherRun r = run({"--system", "psx", "--bios", "SCPH-1001", "--prep", c.prep, "--prep-until",
+                                  (root / "never").string()},
+                                 script);
+    ASSERT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(read_file(root / "prep.log"), c.log);
+    EXPECT_FALSE(fs::exists(shot(name + "-late"))) << "the window waited for the job";
+    if (std::string(c.prep) == "stubborn") {
+      Shot working = load(name + "-working"), stopping = load(name + "-stopping");
+      EXPECT_GT(stopping.difference(working, working.h / 2 - 120, working.h / 2 + 120), 0.001);
+    }
+  }
+}
+
 // An offered toolchain update may be skipped: nothing runs and the step closes.
 TEST_F(HostContent, ToolchainUpdateCanBeSkipped) {
   lngtest::LauncherRun r = run({"--system", "snes", "--toolchain", "update", "--prep", "ok"},

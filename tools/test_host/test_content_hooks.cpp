@@ -12,13 +12,14 @@ namespace {
 
 struct Host {
   bool fail = false;
+  bool stubborn = false;  // the job does not stop when asked
   std::string until;
   std::atomic<int> toolchain{-1};  // -1: the host does not say
   std::vector<std::string> disc_paths;
   std::vector<RecompLauncherCDisc> discs;
 };
 
-Host s_host;
+Host& s_host = *new Host();  // a job left running at exit still reads it
 RecompLauncherCContentHooks s_content;
 RecompLauncherCPrepareHooks s_prepare;
 
@@ -34,23 +35,35 @@ int32_t disc_accepted(void*, const char* path) {
 
 int32_t toolchain_state(void*) { return s_host.toolchain.load(); }
 
-void wait_for_release() {
-  if (s_host.until.empty()) return;
+// Waits for the test's release file. Returns false when the window asked the
+// job to stop first (a stubborn host does not listen).
+bool wait_for_release(void* job) {
+  if (s_host.until.empty()) return true;
   std::error_code ec;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!std::filesystem::exists(s_host.until, ec) && std::chrono::steady_clock::now() < give_up)
+  while (!std::filesystem::exists(s_host.until, ec) && std::chrono::steady_clock::now() < give_up) {
+    if (!s_host.stubborn && recomp_launcher_prepare_cancelled(job)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void log_job(const std::string& line) {
+  std::ofstream log("prep.log", std::ios::app);
+  log << line << '\n';
 }
 
 // Runs on the window's preparation worker.
 int32_t run_job(int kind, const char* input, int32_t arg, char* output, char* error, RecompLauncherCProgress progress,
                 void* job) {
-  {
-    std::ofstream log("prep.log", std::ios::app);
-    log << kind << ' ' << arg << ' ' << (input ? input : "") << '\n';
-  }
+  log_job(std::to_string(kind) + ' ' + std::to_string(arg) + ' ' + (input ? input : ""));
   progress(job, 0.4f, "Step 1 of 2: working through the test job");
-  wait_for_release();
+  if (!wait_for_release(job)) {
+    log_job("stopped");
+    std::snprintf(error, 256, "%s", "stopped");
+    return 0;
+  }
+  if (s_host.stubborn) log_job("finished");
   if (s_host.fail) {
     std::snprintf(error, 256, "%s", "the test host was told to fail");
     return 0;
@@ -84,12 +97,13 @@ void split(const std::string& text, std::vector<std::string>* out) {
 }  // namespace
 
 bool install_test_content_hooks(const TestContentOptions& o, RecompLauncherCConfig* c) {
-  if (!o.prep.empty() && o.prep != "ok" && o.prep != "fail") return false;
+  if (!o.prep.empty() && o.prep != "ok" && o.prep != "fail" && o.prep != "stubborn") return false;
   if (o.toolchain == "missing") s_host.toolchain = 0;
   else if (o.toolchain == "ready") s_host.toolchain = 1;
   else if (o.toolchain == "update") s_host.toolchain = 2;
   else if (!o.toolchain.empty()) return false;
   s_host.fail = o.prep == "fail";
+  s_host.stubborn = o.prep == "stubborn";
   s_host.until = o.prep_until;
 
   s_content = RecompLauncherCContentHooks{};

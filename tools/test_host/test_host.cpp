@@ -5,9 +5,9 @@
 //   test_host [--system NAME] [--players N] [--offer a,b,...] [--record-bindings]
 //             [--shortcuts N] [--rom PATH] [--sidecar NAME] [--dump FILE]
 //             [--mod-prep ok|fail] [--mod-prep-until FILE] [--bios NAME]
-//             [--discs A,B,...] [--prep ok|fail] [--prep-until FILE]
+//             [--discs A,B,...] [--prep ok|fail|stubborn] [--prep-until FILE]
 //             [--toolchain missing|ready|update] [--password SAVE]
-//             [--settings-path FILE]
+//             [--settings-path FILE] [--rom-sha1 HEX]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
@@ -17,10 +17,12 @@
 // mod provider that asks for background preparation (test_mod_provider.h).
 // The consoles' bind modules get made-up tables (test_bind_tables.h). --bios
 // makes the configuration require a BIOS of that name. --discs, --prep,
-// --toolchain and --password give a disc set, preparation jobs, a toolchain
-// state and a game password (test_content_hooks.h). --settings-path names the
+// --toolchain and --password give a disc set, preparation jobs (a stubborn
+// one does not stop when the window asks), a toolchain state and a game
+// password (test_content_hooks.h). --settings-path names the
 // configuration's settings file ("launcher.ini" unless given; "" gives none,
-// so the framework falls back to config.ini).
+// so the framework falls back to config.ini). --rom-sha1 is the one accepted
+// ROM digest. With the rom_patch offer, patched ROMs go to ./patch-cache.
 #include "launcher/host/launcher_ng_capi.h"
 #include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_content_hooks.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,7 +93,7 @@ constexpr Field kFields[] = {
     LNG_FIELD(bios_use_openbios), LNG_FIELD(multitap_enabled), LNG_FIELD(multitap_analog),
     LNG_FIELD(solar_source),    LNG_FIELD(solar_manual_step), LNG_FIELD(hdpack_enabled),
     LNG_FIELD(zapper_mouse),    LNG_FIELD(zapper_crosshair), LNG_FIELD(virtual_stylus),
-    LNG_FIELD(disc_selected),
+    LNG_FIELD(disc_selected),   LNG_FIELD(msu1_patch_choice),
 };
 #undef LNG_FIELD
 
@@ -113,6 +116,8 @@ struct Options {
   std::string mod_prep_until;
   std::string bios;
   std::string settings_path = "launcher.ini";
+  std::string rom_sha1;
+  const char* sha1_list[1] = {nullptr};
   TestContentOptions content;
 };
 
@@ -150,6 +155,7 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--mod-prep-until") o->mod_prep_until = next;
     else if (a == "--bios") o->bios = next;
     else if (a == "--settings-path") o->settings_path = next;
+    else if (a == "--rom-sha1") o->rom_sha1 = next;
     else if (a == "--discs") o->content.discs = next;
     else if (a == "--prep") o->content.prep = next;
     else if (a == "--prep-until") o->content.prep_until = next;
@@ -164,7 +170,7 @@ bool parse(int argc, char** argv, Options* o) {
   return true;
 }
 
-bool fill_config(const Options& o, RecompLauncherCConfig* c) {
+bool fill_config(Options& o, RecompLauncherCConfig* c) {
   c->system_name = nullptr;
   for (const SystemName& s : kSystems)
     if (o.system == s.key) c->system_name = s.name;
@@ -202,6 +208,16 @@ bool fill_config(const Options& o, RecompLauncherCConfig* c) {
     c->host_shortcut_pad_defaults = kShortcutPads;
   }
   c->sidecar_name = o.sidecar.empty() ? nullptr : o.sidecar.c_str();
+  if (!o.rom_sha1.empty()) {
+    o.sha1_list[0] = o.rom_sha1.c_str();
+    c->rom_sha1_list = o.sha1_list;
+    c->rom_sha1_count = 1;
+  }
+  if (c->offer_rom_patch) {
+    std::error_code ec;
+    std::filesystem::create_directories("patch-cache", ec);
+    c->patch_cache_dir = "patch-cache";
+  }
   if (!o.bios.empty()) {
     c->requires_bios = 1;
     c->bios_name = o.bios.c_str();

@@ -143,6 +143,15 @@ void inject_key(const char* name) {
   }
 }
 
+// As the window manager's close button does: the window's own close path runs.
+void request_close(const LauncherPlatform* platform) {
+  SDL_Event event;
+  SDL_zero(event);
+  event.window.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  event.window.windowID = window_id(platform);
+  push_event(&event);
+}
+
 void inject_text(const LauncherPlatform* platform, const char* text) {
   copy_text(s_text, sizeof s_text, text);
   SDL_Event event;
@@ -340,6 +349,8 @@ LauncherDebugCommand launcher_debug_parse(const char* command) {
     c.kind = LAUNCHER_DEBUG_WAITFOR;
   } else if (std::strcmp(command, "quit") == 0) {
     c.kind = LAUNCHER_DEBUG_QUIT;
+  } else if (std::strcmp(command, "close") == 0) {
+    c.kind = LAUNCHER_DEBUG_CLOSE;
   }
   if (a) c.arg = a;
   if (!c.valid) {
@@ -358,6 +369,7 @@ bool launcher_debug_needs_model(LauncherDebugKind kind) {
     case LAUNCHER_DEBUG_WAIT:
     case LAUNCHER_DEBUG_SHOT:
     case LAUNCHER_DEBUG_QUIT:
+    case LAUNCHER_DEBUG_CLOSE:
       return false;
     default:
       return true;
@@ -414,6 +426,9 @@ bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
       break;
     case LAUNCHER_DEBUG_QUIT:
       return true;
+    case LAUNCHER_DEBUG_CLOSE:
+      request_close(platform);
+      break;
     case LAUNCHER_DEBUG_PRESS:
     case LAUNCHER_DEBUG_HOVER:
     case LAUNCHER_DEBUG_WAITFOR:

@@ -84,6 +84,17 @@ TEST_F(ConfigIniTest, ReadingRules) {
   EXPECT_EQ(settings.audio_freq, 44100);
 }
 
+TEST_F(ConfigIniTest, Msu1AnswerIsKept) {
+  config.offer_msu1 = 1;
+  RecompLauncherCSettings snap = settings;
+  RecompLauncherCSettings cur = settings;
+  cur.msu1_patch_choice = 2;
+  launcher_settings_save(&cur, &snap, &config);
+  settings.msu1_patch_choice = 0;
+  launcher_settings_load(&settings, &config);
+  EXPECT_EQ(settings.msu1_patch_choice, 2) << lngtest::read_file(path);
+}
+
 TEST_F(ConfigIniTest, LongLinesAndLongTextsAreIgnored) {
   config.offer_shader = 1;
   load("[Graphics]\nShader = " + std::string(600, 's') + "\nWindowScale = 3" + std::string(2100, ' ') + "\n");

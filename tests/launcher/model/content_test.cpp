@@ -138,6 +138,59 @@ TEST_F(ContentTest, PatchFailuresKeepThePlainRomAndSayWhy) {
   EXPECT_STREQ(m->content.patch_message, "The source ROM must verify before applying a patch.");
 }
 
+// From the window the patch is applied on the preparation worker. Started by
+// PLAY, a success lets PLAY go on once, and a failure shows the Mods view,
+// where the patch row says why.
+TEST_F(ContentTest, PatchAppliedOnTheWorker) {
+  Bytes src(rom_bytes.begin(), rom_bytes.end()), tgt = src;
+  tgt[3] ^= 0x5A;
+  struct Case {
+    const char* what;
+    Bytes patch;
+    bool ready;
+    const char* message;
+  } cases[] = {
+      {"good BPS", patch_test::bps_diff(src, tgt), true, "Patch prepared and checksum-verified."},
+      {"BPS for another ROM", patch_test::bps_diff(Bytes(10, 1), Bytes(12, 2)), false,
+       "Patch rejected: wrong source, invalid data, or checksum failure."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open("SUPER NINTENDO", true);
+    launcher_model_set_view(m.get(), 0);
+    launcher_model_set_rom_patch(m.get(), write_patch("w.bps", c.patch).c_str());
+    EXPECT_EQ(launcher_model_rom_patch_waiting(m.get()), 1);
+    ASSERT_EQ(launcher_model_start_rom_patch(m.get(), 1), 1);
+    EXPECT_TRUE(m->prep_busy);
+    EXPECT_FALSE(launcher_model_can_launch(m.get()));
+    EXPECT_STREQ(m->content.patch_message, "Applying the patch\xe2\x80\xa6");
+    while (m->prep_busy) {
+      launcher_model_poll_prepare_disc(m.get());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_STREQ(m->content.patch_message, c.message);
+    EXPECT_EQ(launcher_model_rom_patch_ready(m.get()), c.ready ? 1 : 0);
+    EXPECT_EQ(launcher_model_take_patch_play(m.get()), c.ready ? 1 : 0);
+    EXPECT_EQ(launcher_model_take_patch_play(m.get()), 0);  // once
+    EXPECT_EQ(m->view, c.ready ? 0 : 4);
+    if (c.ready) {
+      const std::string made = lngtest::read_file(launcher_model_effective_rom_path(m.get()));
+      EXPECT_EQ(Bytes(made.begin(), made.end()), tgt);
+      EXPECT_EQ(launcher_model_prepare_rom_patch(m.get()), 1);  // PLAY again: the result is used as it is
+      EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->patched_rom_path);
+    } else {
+      EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), m->rom_path);
+    }
+  }
+  // Nothing starts for a ROM that does not verify; the row says why.
+  sha1_list[0] = "0000000000000000000000000000000000000000";
+  open("SUPER NINTENDO", true);
+  launcher_model_set_rom_patch(m.get(), write_patch("w.bps", cases[0].patch).c_str());
+  EXPECT_EQ(launcher_model_start_rom_patch(m.get(), 1), 0);
+  EXPECT_FALSE(m->prep_busy);
+  EXPECT_STREQ(m->content.patch_message, "The source ROM must verify before applying a patch.");
+}
+
 // A patch is held to the console's largest ROM: a result past it and a
 // patch file larger than any patch for it are refused, the ROM untouched.
 TEST_F(ContentTest, PatchesAreHeldToTheConsolesLargestRom) {
@@ -278,6 +331,61 @@ TEST_F(ContentTest, Msu1OfferStandsUntilTheCopyExistsOrItIsSkipped) {
   EXPECT_EQ(launcher_model_msu1_patch_offered(nullptr), 0);
 }
 
+// What Play starts follows the answer to the offer, and the answer lives in
+// the settings record, so it holds at the next start (a model made anew from
+// the record the host kept).
+TEST_F(ContentTest, PlayStartsTheMsu1CopyOnlyWhenTheOfferWasTaken) {
+  open("SUPER NINTENDO", true);
+  const std::string copy = (cwd / "game.msu1.sfc").string();
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), rom_path.c_str());
+
+  std::string patch = write_patch("msu.ips", patch_test::IpsWriter().record(0, {9}).finish());
+  ASSERT_EQ(launcher_model_apply_msu1_patch(m.get(), patch.c_str()), 1);
+  EXPECT_EQ(launcher_model_effective_rom_path(m.get()), copy);
+  RecompLauncherCSettings kept = m->settings;
+
+  struct Step {
+    const char* what;
+    int choice;          // the answer in the record the next start gets
+    bool copy_exists;
+    const char* plays;   // "rom" or "copy"
+  };
+  const Step steps[] = {
+      {"patched, restarted", LAUNCHER_MSU1_PATCHED, true, "copy"},
+      {"patched, copy deleted since", LAUNCHER_MSU1_PATCHED, false, "rom"},
+      {"skipped, restarted", LAUNCHER_MSU1_UNPATCHED, true, "rom"},
+      {"copy made before the answer was kept", LAUNCHER_MSU1_NOT_ASKED, true, "copy"},
+  };
+  for (const Step& step : steps) {
+    std::filesystem::remove(copy);
+    if (step.copy_exists) lngtest::write_file(copy, rom_bytes);
+    kept.msu1_patch_choice = step.choice;
+    launcher_model_init(m.get(), &kept, &config, rom_path.c_str());
+    const std::string want = std::string(step.plays) == "copy" ? copy : rom_path;
+    EXPECT_EQ(launcher_model_effective_rom_path(m.get()), want) << step.what;
+  }
+
+  // Skip is remembered in the record; switching the music on again asks again.
+  std::filesystem::remove(copy);
+  kept.msu1_patch_choice = LAUNCHER_MSU1_NOT_ASKED;
+  launcher_model_init(m.get(), &kept, &config, rom_path.c_str());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+  launcher_model_skip_msu1_patch(m.get());
+  EXPECT_EQ(m->settings.msu1_patch_choice, LAUNCHER_MSU1_UNPATCHED);
+  kept = m->settings;
+  launcher_model_init(m.get(), &kept, &config, rom_path.c_str());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 0);
+  launcher_model_toggle_msu1(m.get());
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_EQ(launcher_model_msu1_patch_offered(m.get()), 1);
+
+  // With the music off Play never takes the copy.
+  lngtest::write_file(copy, rom_bytes);
+  launcher_model_toggle_msu1(m.get());
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), rom_path.c_str());
+}
+
 // ---- preparation jobs -------------------------------------------------------
 
 std::atomic<bool> s_release{false};
@@ -317,17 +425,76 @@ TEST_F(ContentTest, PreparationJobReportsProgressAndItsResult) {
   }
   EXPECT_STREQ(m->status_text, "Disc ready.");
   EXPECT_EQ(std::string(m->rom_path), disc + ".prepared");
-  // A failure carries the host's reason; the window's end waits for the worker.
+  // A failure carries the host's reason.
   s_release = false;
   ASSERT_EQ(launcher_model_start_prepare_disc(m.get(), "bad"), 1);
-  std::thread release([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    s_release = true;
-  });
-  launcher_model_prepare_finish(m.get());
-  release.join();
-  EXPECT_FALSE(m->prep_busy);
+  s_release = true;
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_STREQ(m->status_text, "Disc prepare failed. (no track 2)");
+}
+
+// A hook that stops when asked (or, when deaf, only when released).
+std::atomic<bool> s_deaf{false};
+std::atomic<bool> s_hook_ended{false};
+int32_t stoppable_disc(void*, const char*, int32_t, char* output, char*, RecompLauncherCProgress progress, void* job) {
+  progress(job, 0.2f, "Working");
+  while (!s_release.load() && (s_deaf.load() || !recomp_launcher_prepare_cancelled(job)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  progress(job, 0.9f, "Still working");
+  std::snprintf(output, 512, "%s", "made.iso");
+  s_hook_ended = true;
+  return 1;
+}
+
+TEST_F(ContentTest, ClosingStopsTheJobOrLeavesItBehind) {
+  static RecompLauncherCPrepareHooks hooks{};
+  hooks.prepare_disc = stoppable_disc;
+  open("PLAYSTATION", false);
+  m->content.prepare_hooks = &hooks;
+  const std::string rom = m->rom_path;
+
+  // Asked to stop, the job stops; what it made is not used.
+  s_release = false;
+  s_deaf = false;
+  ASSERT_EQ(launcher_model_start_prepare_disc(m.get(), "a.cue"), 1);
+  EXPECT_EQ(launcher_model_prepare_stopping(m.get()), 0);
+  launcher_model_prepare_cancel(m.get());
+  EXPECT_EQ(launcher_model_prepare_stopping(m.get()), 1);
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    EXPECT_STREQ(m->content.prep_message, m->prep_busy ? "Stopping\xe2\x80\xa6" : "Stopped.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(m->rom_path, rom);
+  EXPECT_STREQ(m->status_text, "Stopped.");
+
+  // A job that does not listen is left behind when the window ends: the
+  // model is free at once, and no other job starts until that one has ended.
+  s_deaf = true;
+  s_hook_ended = false;
+  ASSERT_EQ(launcher_model_start_prepare_disc(m.get(), "b.cue"), 1);
+  launcher_model_prepare_cancel(m.get());
+  launcher_model_prepare_finish(m.get());
+  EXPECT_FALSE(m->prep_busy);
+  EXPECT_EQ(launcher_model_start_prepare_disc(m.get(), "c.cue"), 0);
+  s_release = true;
+  while (!s_hook_ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  launcher_model_poll_prepare_disc(m.get());
+  EXPECT_EQ(m->rom_path, rom);  // the job left behind never reports to the model
+  int started = 0;
+  for (int i = 0; i < 1000 && started == 0; ++i) {  // the worker's last step follows the hook's return
+    started = launcher_model_start_prepare_disc(m.get(), "c.cue");
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(started, 1);
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_STREQ(m->status_text, "Disc ready.");
 }
 
 }  // namespace

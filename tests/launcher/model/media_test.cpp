@@ -249,7 +249,10 @@ TEST_F(MediaTest, ConfirmedJobsAskFirstAndToolchainUpdateCanBeSkipped) {
   EXPECT_EQ(launcher_model_pgo_confirm_accept(m.get()), 0);
   launcher_model_request_pgo_optimize(m.get());
   ASSERT_EQ(launcher_model_pgo_confirm_accept(m.get()), 1);
-  launcher_model_prepare_finish(m.get());
+  while (m->prep_busy) {
+    launcher_model_poll_prepare_disc(m.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_STREQ(m->content.prep_message, "FMV optimize failed.");
 
   EXPECT_EQ(launcher_model_prepare_offered(m.get(), LAUNCHER_PREP_PGO), 1);

@@ -256,6 +256,7 @@ typedef struct LauncherModel {
     float prep_fraction;      /* last progress the job reported */
     const char* prep_title;   /* the running job's title */
     char prep_message[256];
+    char prep_done_text[256]; /* the last job's success message: the status line shows it as good news */
     char patch_prepared_for[512];
     char patched_sha1[41];
     char patched_crc32[9];

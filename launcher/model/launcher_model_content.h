@@ -57,6 +57,8 @@ void launcher_model_skip_toolchain_update(LauncherModel* model);
 /* Every frame: advances the animation, takes progress and, when the job is
  * done, joins its worker and applies its result. */
 void launcher_model_poll_prepare_disc(LauncherModel* model);
+/* The status line holds the last job's success message (not a warning). */
+int launcher_model_status_is_good_news(const LauncherModel* model);
 /* Asks the running job to stop (the host's hook reads it through
  * recomp_launcher_prepare_cancelled) and shows "Stopping…". */
 void launcher_model_prepare_cancel(LauncherModel* model);

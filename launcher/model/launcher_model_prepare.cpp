@@ -194,6 +194,7 @@ void apply_result(LauncherModel* m, bool follow_on) {
   if (j.kind == LAUNCHER_PREP_BIOS && j.output[0]) launcher_model_set_bios_path(m, j.output);
   launcher_model_refresh_bios_status(m);
   set_result(m, restart ? t.ok_restart : t.ok, nullptr);
+  launcher_copy_text(m->content.prep_done_text, sizeof m->content.prep_done_text, m->status_text);
   if (restart) {
     launcher_copy_text(m->relaunch_exe, sizeof m->relaunch_exe, j.output);
     m->requested_action = LAUNCHER_ACTION_RELAUNCH;
@@ -307,6 +308,11 @@ void launcher_model_poll_prepare_disc(LauncherModel* m) {
     return;
   }
   apply_result(m, true);
+}
+
+int launcher_model_status_is_good_news(const LauncherModel* m) {
+  if (m == nullptr || !m->status_text[0]) return 0;
+  return std::strcmp(m->status_text, m->content.prep_done_text) == 0 ? 1 : 0;
 }
 
 void launcher_model_prepare_cancel(LauncherModel* m) {

@@ -23,13 +23,15 @@ void muted(const char* text) {
   ImGui::PopStyleColor();
 }
 
-void warn(const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
+void coloured(const char* text, const float* colour) {
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(colour));
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text);
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
 }
+
+void warn(const char* text) { coloured(text, g_th->warn); }
 
 // A path cut from the left to the space left on the line, or the placeholder.
 void path_text(const char* path, const char* none) {
@@ -231,7 +233,8 @@ void panel_system_draw(LauncherModel* m, const LauncherTheme& theme) {
     }
     draw_bios_prepare(m);
     draw_fmv_rebuilds(m);
-    if (m->status_text[0]) warn(m->status_text);
+    // "Build complete." and the like are good news, the rest a warning.
+    if (m->status_text[0]) coloured(m->status_text, launcher_model_status_is_good_news(m) ? g_th->good : g_th->warn);
     draw_bios_confirm(m);
   }
   velm_ui_end_card();

@@ -131,6 +131,11 @@ ImGuiStyle build_style(const LauncherTheme& t) {
   c[ImGuiCol_DragDropTarget] = rgba(t.highlight);
   c[ImGuiCol_TextLink] = rgba(t.highlight);
   c[ImGuiCol_NavCursor] = rgba(t.focus);
+  // Title bars (the questions before the longer jobs) and progress bars.
+  c[ImGuiCol_TitleBg] = c[ImGuiCol_TitleBgCollapsed] = rgba(t.bg_mid);
+  c[ImGuiCol_TitleBgActive] = rgba(t.accent_deep);
+  c[ImGuiCol_PlotHistogram] = c[ImGuiCol_PlotLines] = rgba(t.accent);
+  c[ImGuiCol_PlotHistogramHovered] = c[ImGuiCol_PlotLinesHovered] = rgba(t.highlight);
   return style;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screenshot_support.h"
 #include "test_support.h"
+#include "util/sha1.h"
 #include "xvfb_display.h"
 
 #include <gtest/gtest.h>
@@ -182,10 +183,14 @@ TEST_P(HostMsu1, OfferIsAnsweredOnce) {
   std::string script = "size:1100x1300;view:settings;wait:2;press:##msu1;wait:1;view:dashboard;wait:3;shot:" +
                        shot(std::string("msu1-offer-") + c.name) + ";press:" + c.press;
   if (c.copy_written) script += choose(root / "music.ips");
-  script += ";wait:3;shot:" + shot(std::string("msu1-after-") + c.name) + ";quit";
+  script += ";wait:3;shot:" + shot(std::string("msu1-after-") + c.name) + ";press:PLAY;wait:10";
   lngtest::LauncherRun r = run({"--system", "snes", "--offer", "msu1", "--rom", "game.sfc"}, script);
-  ASSERT_EQ(r.code, 1) << r.output;
-  EXPECT_EQ(read_dump(dump)["msu1_enabled"], "1");
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto d = read_dump(dump);
+  EXPECT_EQ(d["msu1_enabled"], "1");
+  // PLAY starts what the answer chose, and the answer is handed back to be kept.
+  EXPECT_EQ(d["rom"], c.copy_written ? (root / "game.msu1.sfc").string() : "game.sfc");
+  EXPECT_EQ(d["msu1_patch_choice"], c.copy_written ? "1" : "2");
   EXPECT_EQ(read_file(root / "game.sfc"), rom);
   EXPECT_EQ(fs::exists(root / "game.msu1.sfc"), c.copy_written);
   if (c.copy_written) {
@@ -200,6 +205,52 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostMsu1,
                          ::testing::Values(Msu1Case{"patch", "Patch ROM", true},
                                            Msu1Case{"skip", "Skip (Play Unpatched)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- ROM patch -------------------------------------------------------------------------
+
+std::string sha1_of(const std::string& bytes) {
+  uint8_t digest[20];
+  char hex[41];
+  vesperkit_sha1_compute(bytes.data(), bytes.size(), digest);
+  vesperkit_sha1_hex(digest, hex);
+  return hex;
+}
+
+// Without a mod provider the ROM Patch page holds the row: a chosen patch is
+// applied at once (on the worker) and its outcome shown; PLAY starts the
+// patched copy from the cache. A patch that does not fit the ROM is refused
+// on the row, and PLAY then stays on the page instead of starting anything.
+TEST_F(HostContent, RomPatchRowAppliesThePatchAndPlayStartsTheResult) {
+  const std::string rom(8192, 'r');
+  lngtest::write_file(root / "game.sfc", rom);
+  const std::string good = std::string("PATCH") + std::string("\x00\x00\x00\x00\x01", 5) + "PEOF";
+  const std::string bad = "PATCH\x00\x00";  // a record cut short
+  struct Case {
+    const char* name;
+    std::string patch;
+    int code;
+  };
+  for (const Case& c : {Case{"good", good, 0}, Case{"bad", bad, 1}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path patch = root / (std::string(c.name) + ".ips");
+    lngtest::write_file(patch, c.patch);
+    const std::string row = shot(std::string("rom-patch-") + c.name);
+    lngtest::LauncherRun r = run({"--system", "snes", "--offer", "rom_patch", "--rom", "game.sfc", "--rom-sha1",
+                                  sha1_of(rom)},
+                                 "wait:2;press:ROM Patch;wait:2;press:Choose Patch..." + choose(patch) +
+                                     "wait:5;shot:" + row + ";press:PLAY;wait:10;quit");
+    ASSERT_EQ(r.code, c.code) << r.output;
+    EXPECT_EQ(read_file(root / "game.sfc"), rom);
+    const std::string played = read_dump(dump)["rom"];
+    if (c.code == 0) {
+      const fs::path cached = root / "patch-cache" / (sha1_of(rom) + "-" + sha1_of(good) + ".sfc");
+      EXPECT_EQ(played, cached.string());
+      EXPECT_EQ(read_file(cached), "P" + rom.substr(1));
+    }
+    Shot s;
+    EXPECT_TRUE(s.load(row));
+  }
+}
 
 // ---- the host's longer jobs ----------------------------------------------------------------
 

@@ -424,6 +424,7 @@ TEST_F(ContentTest, PreparationJobReportsProgressAndItsResult) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_STREQ(m->status_text, "Disc ready.");
+  EXPECT_EQ(launcher_model_status_is_good_news(m.get()), 1);  // drawn as good news, not as a warning
   EXPECT_EQ(std::string(m->rom_path), disc + ".prepared");
   // A failure carries the host's reason.
   s_release = false;
@@ -434,6 +435,7 @@ TEST_F(ContentTest, PreparationJobReportsProgressAndItsResult) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_STREQ(m->status_text, "Disc prepare failed. (no track 2)");
+  EXPECT_EQ(launcher_model_status_is_good_news(m.get()), 0);
 }
 
 // A hook that stops when asked (or, when deaf, only when released).

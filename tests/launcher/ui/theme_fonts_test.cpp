@@ -270,6 +270,13 @@ TEST_F(ApplyScale, StyleIsRebuiltFromTheTheme) {
       {ImGuiCol_TabDimmedSelectedOverline, &LauncherTheme::accent},
       {ImGuiCol_TableHeaderBg, &LauncherTheme::control},
       {ImGuiCol_DragDropTarget, &LauncherTheme::highlight},
+      {ImGuiCol_TitleBg, &LauncherTheme::bg_mid},
+      {ImGuiCol_TitleBgCollapsed, &LauncherTheme::bg_mid},
+      {ImGuiCol_TitleBgActive, &LauncherTheme::accent_deep},
+      {ImGuiCol_PlotHistogram, &LauncherTheme::accent},
+      {ImGuiCol_PlotLines, &LauncherTheme::accent},
+      {ImGuiCol_PlotHistogramHovered, &LauncherTheme::highlight},
+      {ImGuiCol_PlotLinesHovered, &LauncherTheme::highlight},
   };
   bool is_mapped[ImGuiCol_COUNT] = {};
   is_mapped[ImGuiCol_TextSelectedBg] = true;  // the accent, see-through: checked below
@@ -288,6 +295,8 @@ TEST_F(ApplyScale, StyleIsRebuiltFromTheTheme) {
     const ImVec4& want = dark.Colors[i];
     EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w)
         << ImGui::GetStyleColorName(i) << " should keep the dark value";
+    // None of what is left is Dear ImGui's own blue.
+    EXPECT_FALSE(got.z > got.x + 0.2f && got.w > 0.2f) << ImGui::GetStyleColorName(i) << " is unthemed blue";
   }
 }
 

@@ -268,16 +268,9 @@ void draw_msu1_offer(LauncherModel* m, float u, const LauncherTheme& theme) {
   coloured_wrapped(theme.text_muted,
                    tr("Patch a copy of the ROM so the game plays its MSU-1 soundtrack. Your ROM is not changed."));
   ImGui::Dummy(ImVec2(0, 4));
-  if (ImGui::Button(tr("Patch ROM"), ImVec2(-1.0f, 30))) {
-    PickRequest request;
-    pick_request_init(&request, LAUNCHER_PICK_OPEN, tr("Select MSU-1 patch"), kRomPatchPatterns, kRomPatchPatternCount,
-                      tr("ROM patch (.ips .bps)"));
-    // The patch ships with the music: the built-in browser opens in its folder.
-    launcher_copy_text(request.start_path, sizeof request.start_path, m->settings.msu1_dir);
-    request.on_result = msu1_patch_chosen;
-    request.user = m;
-    ui_pick(m, &request);
-  }
+  // The patch ships with the music: the built-in browser opens in its folder.
+  if (ImGui::Button(tr("Patch ROM"), ImVec2(-1.0f, 30)))
+    pick_rom_patch(m, tr("Select MSU-1 patch"), m->settings.msu1_dir, msu1_patch_chosen);
   if (ImGui::Button(tr("Skip (Play Unpatched)"), ImVec2(-1.0f, 30))) launcher_model_skip_msu1_patch(m);
   ImGui::EndChild();
 }

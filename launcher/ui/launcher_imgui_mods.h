@@ -36,6 +36,7 @@ void draw_linkified_mod_author(const char* author, const RecompLauncherCModAutho
 // The ROM-patch row (configurations with offer_rom_patch): at the head of the
 // Mods page, or the whole page without a mod provider.
 void draw_rom_patch_row(LauncherModel* model, const LauncherTheme& theme);
-// What the patch pickers accept.
-extern const char* const kRomPatchPatterns[];
-extern const int kRomPatchPatternCount;
+// Asks for a patch file (.ips, .bps); the built-in browser starts at
+// `start_path`. The answer goes to `on_result` with the model as its user.
+void pick_rom_patch(LauncherModel* model, const char* title, const char* start_path,
+                    void (*on_result)(void* user, const char* path));

@@ -28,16 +28,6 @@ void patch_chosen(void* user, const char* path) {
   launcher_model_start_rom_patch(m, 0);  // the outcome shows before PLAY is pressed
 }
 
-void choose_patch(LauncherModel* m) {
-  PickRequest request;
-  pick_request_init(&request, LAUNCHER_PICK_OPEN, tr("Select ROM patch"), kRomPatchPatterns, kRomPatchPatternCount,
-                    tr("ROM patch (.ips .bps)"));
-  launcher_copy_text(request.start_path, sizeof request.start_path, m->settings.rom_patch_path);
-  request.on_result = patch_chosen;
-  request.user = m;
-  ui_pick(m, &request);
-}
-
 // The outcome's colour: done is good news, working is quiet, the rest warns.
 const float* message_colour(const LauncherModel* m, const LauncherTheme& theme) {
   if (launcher_model_rom_patch_ready(m)) return theme.good;
@@ -55,7 +45,8 @@ void draw_path_line(LauncherModel* m) {
   ImGui::TextUnformatted(shown);
   if (path[0] && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path);
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - buttons + 8.0f));
-  if (ImGui::Button(tr("Choose Patch..."), ImVec2(130.0f, 0))) choose_patch(m);
+  if (ImGui::Button(tr("Choose Patch..."), ImVec2(130.0f, 0)))
+    pick_rom_patch(m, tr("Select ROM patch"), m->settings.rom_patch_path, patch_chosen);
   ImGui::SameLine();
   ImGui::BeginDisabled(path[0] == '\0');
   if (ImGui::Button(tr("Clear##rompatch"), ImVec2(-1.0f, 0))) launcher_model_clear_rom_patch(m);
@@ -82,8 +73,15 @@ void draw_outcome(LauncherModel* m, const LauncherTheme& theme) {
 
 }  // namespace
 
-const char* const kRomPatchPatterns[] = {"*.ips", "*.bps"};
-const int kRomPatchPatternCount = 2;
+void pick_rom_patch(LauncherModel* m, const char* title, const char* start_path, LauncherPickResultFn on_result) {
+  static const char* const kPatterns[] = {"*.ips", "*.bps"};
+  PickRequest request;
+  pick_request_init(&request, LAUNCHER_PICK_OPEN, title, kPatterns, 2, tr("ROM patch (.ips .bps)"));
+  launcher_copy_text(request.start_path, sizeof request.start_path, start_path);
+  request.on_result = on_result;
+  request.user = m;
+  ui_pick(m, &request);
+}
 
 void draw_rom_patch_row(LauncherModel* m, const LauncherTheme& theme) {
   if (!m->offer_rom_patch) return;

@@ -189,7 +189,7 @@ TEST_P(HostMsu1, OfferIsAnsweredOnce) {
   auto d = read_dump(dump);
   EXPECT_EQ(d["msu1_enabled"], "1");
   // PLAY starts what the answer chose, and the answer is handed back to be kept.
-  EXPECT_EQ(d["rom"], c.copy_written ? (root / "game.msu1.sfc").string() : "game.sfc");
+  EXPECT_EQ(d["rom"], c.copy_written ? "game.msu1.sfc" : "game.sfc");  // beside the ROM, named as it was
   EXPECT_EQ(d["msu1_patch_choice"], c.copy_written ? "1" : "2");
   EXPECT_EQ(read_file(root / "game.sfc"), rom);
   EXPECT_EQ(fs::exists(root / "game.msu1.sfc"), c.copy_written);
@@ -243,9 +243,9 @@ TEST_F(HostContent, RomPatchRowAppliesThePatchAndPlayStartsTheResult) {
     EXPECT_EQ(read_file(root / "game.sfc"), rom);
     const std::string played = read_dump(dump)["rom"];
     if (c.code == 0) {
-      const fs::path cached = root / "patch-cache" / (sha1_of(rom) + "-" + sha1_of(good) + ".sfc");
-      EXPECT_EQ(played, cached.string());
-      EXPECT_EQ(read_file(cached), "P" + rom.substr(1));
+      const std::string cached = "patch-cache/" + sha1_of(rom) + "-" + sha1_of(good) + ".sfc";
+      EXPECT_EQ(played, cached);  // the host's cache folder, as it named it
+      EXPECT_EQ(read_file(root / cached), "P" + rom.substr(1));
     }
     Shot s;
     EXPECT_TRUE(s.load(row));

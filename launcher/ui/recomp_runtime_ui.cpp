@@ -225,7 +225,7 @@ int recomp_runtime_ui_wants_text_input(const RecompRuntimeUi* ui) { return ui &&
 void recomp_runtime_ui_set_backdrop(RecompRuntimeUi* ui, const uint32_t* argb, int width, int height) {
   if (!ui) return;
   try {
-    if (!argb || width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (!argb || width <= 0 || height <= 0 || width > kRuntimeUiMaxFrameSide || height > kRuntimeUiMaxFrameSide) {
       ui->backdrop.clear();
       ui->backdrop_w = ui->backdrop_h = 0;
       return;

@@ -87,7 +87,8 @@ void recomp_runtime_ui_set_toast(RecompRuntimeUi* ui, const char* title, const c
 float recomp_runtime_ui_toast_visible(const RecompRuntimeUi* ui, double now);
 /* One input; returns the id of an item that was activated (actions), else null. */
 const char* recomp_runtime_ui_handle_input(RecompRuntimeUi* ui, int input);
-/* Draws the open overlay over an ARGB frame of width x height pixels (pitch in pixels). */
+/* Draws the open overlay over an ARGB frame of width x height pixels (pitch in pixels). Frames from
+ * 160 x 144 (a Game Boy's screen) to 8192 x 8192 are drawn on; any other frame is left as it is. */
 void recomp_runtime_ui_render_argb8888(RecompRuntimeUi* ui, uint32_t* frame, int width, int height, int pitch,
                                        double now);
 /* Draws the open overlay in the current Dear ImGui frame. */

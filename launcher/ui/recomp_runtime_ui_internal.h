@@ -6,6 +6,31 @@
 
 #include "launcher/ui/recomp_runtime_ui.h"
 
+// The frames the software renderer draws on: from a Game Boy's screen up to
+// the largest backdrop it keeps. Its layout fits every size in between.
+constexpr int kRuntimeUiMinFrameWidth = 160, kRuntimeUiMinFrameHeight = 144, kRuntimeUiMaxFrameSide = 8192;
+
+enum class RuntimeUiTextRole { Title, Row, Value, Hint, Status, ToastTitle, ToastText };
+
+struct RuntimeUiBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+};
+
+// What the software renderer drew in its last call, so that its layout can be
+// checked without reading pixels: the panel, and each text with the box of its
+// ink before clipping to the frame (a text cut by the frame's edge shows here).
+struct RuntimeUiDrawnText {
+  RuntimeUiTextRole role;
+  std::string text;
+  int x, y;  // where it was drawn from
+  int scale;
+  RuntimeUiBox box;
+};
+struct RuntimeUiSoftReport {
+  RuntimeUiBox panel;  // empty while closed
+  std::vector<RuntimeUiDrawnText> texts;
+};
+
 struct RecompRuntimeUi {
   RecompRuntimeItem* items = nullptr;
   int count = 0;
@@ -24,6 +49,7 @@ struct RecompRuntimeUi {
   double toast_until = 0;
   std::string theme;
   std::string value_text;  // recomp_runtime_ui_current_text's buffer
+  RuntimeUiSoftReport soft;
 };
 
 const char* runtime_ui_section_of(const RecompRuntimeItem& item);

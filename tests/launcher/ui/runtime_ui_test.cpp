@@ -4,12 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "headless_imgui.h"
+#include "launcher/ui/recomp_runtime_ui_internal.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -94,6 +108,139 @@ TEST(RuntimeUi, ToastFadesOutAndTheSoftwareRendererDraws) {
   int bright = 0;
   for (uint32_t p : frame) bright += ((p >> 8) & 0xFF) > 0xC0 ? 1 : 0;
   EXPECT_GT(bright, 200);  // text was drawn
+}
+
+bool overlap(const RuntimeUiBox& a, const RuntimeUiBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool inside(const RuntimeUiBox& inner, const RuntimeUiBox& outer) {
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+std::string describe(const RuntimeUiDrawnText& t) {
+  return "\"" + t.text + "\" at " + std::to_string(t.box.x0) + "," + std::to_string(t.box.y0) + ".." +
+         std::to_string(t.box.x1) + "," + std::to_string(t.box.y1);
+}
+
+// With LNG_OVERLAY_PNG_DIR set, the frames are also written there as PNG files
+// to be looked at.
+void write_png_if_asked(const std::vector<uint32_t>& frame, int w, int h) {
+  const char* dir = std::getenv("LNG_OVERLAY_PNG_DIR");
+  if (!dir || !*dir) return;
+  std::vector<unsigned char> rgb(frame.size() * 3);
+  for (size_t i = 0; i < frame.size(); ++i) {
+    rgb[i * 3 + 0] = (frame[i] >> 16) & 0xFF;
+    rgb[i * 3 + 1] = (frame[i] >> 8) & 0xFF;
+    rgb[i * 3 + 2] = frame[i] & 0xFF;
+  }
+  const std::string path = std::string(dir) + "/overlay_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+  EXPECT_TRUE(stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) << path;
+}
+
+// An overlay on its longest section (Graphics, seven items) with a status line:
+// the most that competes with the key hints for room.
+class RuntimeUiSoftLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecompRuntimeFeatures f{};
+    f.window_scale = f.integer_scale = f.linear_filter = f.texture_filter = f.fmv_filter = 1;
+    f.resolution_scale = f.color_correction = f.lcd_ghosting = f.save_state = 1;
+    ui_ = standard(f);
+    ASSERT_TRUE(ui_);
+    recomp_runtime_ui_open(ui_.get());
+    recomp_runtime_ui_enter_section(ui_.get(), 1);
+    ASSERT_STREQ(recomp_runtime_ui_section_name(ui_.get(), 1), "Graphics");
+    recomp_runtime_ui_set_status(ui_.get(), "Saved to slot 1");
+  }
+
+  const RuntimeUiSoftReport& render(int w, int h) {
+    frame_.assign(size_t(w) * h, 0xFF336699u);
+    recomp_runtime_ui_render_argb8888(ui_.get(), frame_.data(), w, h, w, 0.0);
+    return ui_->soft;
+  }
+
+  UiPtr ui_{nullptr, recomp_runtime_ui_destroy};
+  std::vector<uint32_t> frame_;
+};
+
+// Every frame size drawn on, from the smallest to the longest sides: the three
+// key hints are all drawn whole, inside the frame and the panel, clear of each
+// other and of every other text, in reading order; the full labels on one line
+// wherever they fit (as they always were), else the short ones on as few lines
+// as fit.
+TEST_F(RuntimeUiSoftLayout, KeyHintsFitEveryFrameSize) {
+  const std::vector<std::string> full = {"UP/DOWN SELECT", "LEFT/RIGHT CHANGE", "ENTER ACCEPT"};
+  const std::vector<std::string> short_labels = {"UP/DN SELECT", "L/R CHANGE", "ENTER OK"};
+  struct Case {
+    int w, h;
+    bool full;
+    int lines, scale;
+  };
+  const Case cases[] = {
+      {160, 144, false, 3, 1},  // the smallest frame: one label a line
+      {240, 160, false, 2, 1},
+      {256, 224, false, 2, 1},
+      {320, 240, false, 1, 1},
+      {395, 300, false, 1, 1},  // the full hints would pass the panel's edge
+      {397, 300, true, 1, 1},   // the full hints fit: drawn as they always were
+      {420, 300, true, 1, 1},
+      {640, 480, false, 1, 2},
+      {480, 480, false, 2, 2},
+      {256, 480, false, 3, 2},
+      {160, 8192, false, 3, 1},  // too narrow for the larger text at all
+      {8192, 144, true, 1, 1},
+      {8192, 480, true, 1, 2},
+      {790, 600, false, 1, 2},
+      {796, 600, true, 1, 2},
+      {3840, 2160, true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const RuntimeUiSoftReport& r = render(c.w, c.h);
+    write_png_if_asked(frame_, c.w, c.h);
+    const RuntimeUiBox frame{0, 0, c.w, c.h};
+    std::vector<const RuntimeUiDrawnText*> hints;
+    for (const RuntimeUiDrawnText& t : r.texts) {
+      if (t.role == RuntimeUiTextRole::Hint) hints.push_back(&t);
+    }
+    ASSERT_EQ(hints.size(), 3u);
+    std::vector<int> line_ys;
+    for (size_t i = 0; i < hints.size(); ++i) {
+      const RuntimeUiDrawnText& h = *hints[i];
+      EXPECT_EQ(h.text, (c.full ? full : short_labels)[i]);
+      EXPECT_EQ(h.scale, c.scale) << describe(h);
+      EXPECT_TRUE(inside(h.box, frame)) << describe(h);
+      EXPECT_TRUE(inside(h.box, r.panel)) << describe(h);
+      for (const RuntimeUiDrawnText& other : r.texts) {
+        EXPECT_TRUE(&other == &h || !overlap(h.box, other.box)) << describe(h) << " and " << describe(other);
+      }
+      if (line_ys.empty() || line_ys.back() != h.y) line_ys.push_back(h.y);
+      if (i == 0) continue;
+      const RuntimeUiDrawnText& before = *hints[i - 1];
+      // Reading order: left to right on a line, then the next line down.
+      EXPECT_TRUE(h.y == before.y ? h.x > before.box.x1 : h.y > before.y)
+          << describe(before) << " then " << describe(h);
+    }
+    EXPECT_EQ(int(line_ys.size()), c.lines);
+  }
+}
+
+// Outside the sizes it lays out for, the renderer leaves the frame alone rather
+// than draw a cut-off overlay or toast.
+TEST_F(RuntimeUiSoftLayout, LeavesFramesOutsideItsSizesAlone) {
+  recomp_runtime_ui_set_toast(ui_.get(), "Saved", "Slot 1", 0.0, 2.0);
+  const int min_w = kRuntimeUiMinFrameWidth, min_h = kRuntimeUiMinFrameHeight, max = kRuntimeUiMaxFrameSide;
+  const int sizes[][2] = {{min_w - 1, min_h}, {min_w, min_h - 1}, {max + 1, min_h}, {min_w, max + 1}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]));
+    const RuntimeUiSoftReport& r = render(s[0], s[1]);
+    EXPECT_TRUE(r.texts.empty());
+    bool untouched = true;
+    for (uint32_t p : frame_) untouched = untouched && p == 0xFF336699u;
+    EXPECT_TRUE(untouched);
+  }
+  EXPECT_FALSE(render(min_w, min_h).texts.empty());
 }
 
 class RuntimeUiImGui : public HeadlessImGui {};

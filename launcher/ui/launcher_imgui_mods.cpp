@@ -227,7 +227,7 @@ void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& them
     return;
   }
   ImGui::PushID(m->mods_selected_feature);
-  ImGui::TextColored(theme_color(theme.highlight), "%s", f.name);
+  ImGui::TextColored(theme_color(theme.highlight), "%s", shown(f.name).c_str());
   if (const char* tag = stability_tag(f.stability)) {
     ImGui::SameLine();
     ImGui::TextColored(theme_color(f.stability == 1 ? theme.warn : theme.highlight), "%s", tr(tag));

@@ -5,6 +5,7 @@
 #include "launcher/ui/launcher_imgui_mods.h"
 #include "launcher/ui/launcher_imgui_mods_internal.h"
 #include "launcher/ui/launcher_imgui_theme.h"
+#include "launcher/ui/recomp_emoji_sprites.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/host/launcher_text.h"
 
@@ -34,16 +35,24 @@ bool features_mode(const RecompLauncherCModCallbacks* cb) {
   return cb->feature_count && cb->feature_get && cb->option_get && cb->set_feature_enabled && cb->set_option;
 }
 
+std::string shown(const char* text) {
+  // A glyph's code takes 4 bytes; the shortest sequence it stands for takes 3.
+  std::string out(std::strlen(text) * 2 + 1, '\0');
+  emoji_display(text, out.data(), out.size());
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
 void muted(const char* text, const LauncherTheme& theme) {
   ImGui::PushStyleColor(ImGuiCol_Text, theme_color(theme.text_muted));
-  ImGui::TextUnformatted(text);
+  ImGui::TextUnformatted(shown(text).c_str());
   ImGui::PopStyleColor();
 }
 
 void wrapped(const char* text, const float colour[4]) {
   ImGui::PushStyleColor(ImGuiCol_Text, theme_color(colour));
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text);
+  ImGui::TextUnformatted(shown(text).c_str());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
 }

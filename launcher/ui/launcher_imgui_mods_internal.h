@@ -17,6 +17,9 @@ void set_status(LauncherModel* model, const char* text);
 void report_failure(LauncherModel* model);
 // The provider offers features (slots 14, 15, 16, 18 and 19).
 bool features_mode(const RecompLauncherCModCallbacks* cb);
+// A provider's text as drawn: each emoji sequence in it one coloured glyph.
+std::string shown(const char* text);
+// Texts drawn through shown().
 void muted(const char* text, const LauncherTheme& theme);
 void wrapped(const char* text, const float colour[4]);
 // A piece of text that opens `url` when clicked.

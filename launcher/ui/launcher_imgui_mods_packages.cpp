@@ -128,7 +128,7 @@ void draw_package_detail(LauncherModel* m, bool features, const LauncherTheme& t
     return;
   }
   ImGui::PushID(m->mods_selected_package);
-  ImGui::TextColored(theme_color(theme.highlight), "%s", p.name);
+  ImGui::TextColored(theme_color(theme.highlight), "%s", shown(p.name).c_str());
   ImGui::SameLine();
   muted(p.version, theme);
   if (p.author[0]) draw_linkified_mod_author(p.author, p.author_links, p.author_link_count, theme);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,6 +264,25 @@ TEST_F(ModPreparation, FailureShowsItsMessageOnTheModsPage) {
   ASSERT_TRUE(after.load(shot("fail-after")));
   EXPECT_GT(warn_pixels(after, 20, 130, 700, 170), 30);  // the message, first on the page
   EXPECT_GT(after.colours(20, 250, 330, 340), 4);        // the provider's package is listed
+}
+
+// The package's description carries hands with skin tones and no U+FE0F:
+// each is one coloured glyph, so the line holds many warm skin colours
+// (a plain hand beside a brown square gives few).
+TEST_F(ModPreparation, SkinTonesWithoutTheEmojiSelectorDrawInColour) {
+  LauncherRun r = run("ok", "wait:1;shot:" + shot("ok-dialog") + ";wait:4;press:Mods;wait:3;shot:" +
+                                shot("skin-tones") + ";quit");
+  ASSERT_EQ(r.code, 1) << r.output;
+  Shot s;
+  ASSERT_TRUE(s.load(shot("skin-tones")));
+  std::set<int> skins;
+  for (int y = 130; y < s.h - 120; ++y) {  // the page between the header and the footer: no pictures
+    for (int x = 0; x < s.w; ++x) {
+      const unsigned char* c = s.at(x, y);
+      if (c[0] > c[1] + 20 && c[1] > c[2] + 10 && c[0] > 90) skins.insert(c[0] / 8 * 1024 + c[1] / 8 * 32 + c[2] / 8);
+    }
+  }
+  EXPECT_GT(skins.size(), 40u) << "too few skin colours: the hands are not drawn as colour emoji";
 }
 
 TEST_F(ModPreparation, PlayAfterThePreparationPlays) {

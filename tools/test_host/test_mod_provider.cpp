@@ -28,6 +28,10 @@ int32_t package_get(void*, int32_t index, RecompLauncherCModPackage* out) {
   std::snprintf(out->id, sizeof out->id, "%s", "testmod");
   std::snprintf(out->name, sizeof out->name, "%s", "Test mod");
   std::snprintf(out->version, sizeof out->version, "%s", "1.0");
+  // Skin tones on hands as phone keyboards send them (no U+FE0F): ✌🏽 ☝🏾 ✍🏻 ⛹🏽.
+  std::snprintf(out->description, sizeof out->description, "%s",
+                "Waves \xe2\x9c\x8c\xf0\x9f\x8f\xbd \xe2\x98\x9d\xf0\x9f\x8f\xbe "
+                "\xe2\x9c\x8d\xf0\x9f\x8f\xbb \xe2\x9b\xb9\xf0\x9f\x8f\xbd at everyone.");
   out->enabled = 1;
   return 1;
 }

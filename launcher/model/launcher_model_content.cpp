@@ -298,7 +298,12 @@ int launcher_model_rom_patch_waiting(const LauncherModel* m) {
 }
 
 int launcher_model_start_rom_patch(LauncherModel* m, int play_after) {
-  if (!launcher_model_rom_patch_waiting(m) || m->prep_busy) return 0;
+  if (!launcher_model_rom_patch_waiting(m)) return 0;
+  // A job left behind by a closed window may still be using the work record.
+  if (!launcher_model_job_slot_free(m)) {
+    set_patch_message(m, "The patch could not be applied now; try again in a moment.");
+    return 0;
+  }
   clear_patch_result(m);
   const char* reason = nullptr;
   if (!take_patch_work(m, &g_patch_work, &reason)) {

@@ -61,6 +61,9 @@ void launcher_model_refresh_disc_verdict(LauncherModel* model);
 /* Starts a preparation job of `kind` (LAUNCHER_PREP_*) with the model's own
  * hook instead of the host's; 0 when one runs or the thread cannot start. */
 int launcher_model_start_job(LauncherModel* model, int kind, RecompLauncherCPrepareFn hook, void* user);
+/* No job runs for this model, nor one left behind by a closed window: what a
+ * job would use may be filled in now. */
+int launcher_model_job_slot_free(const LauncherModel* model);
 /* The patch job has ended: its outcome goes to the model (window thread). */
 void launcher_model_finish_rom_patch(LauncherModel* model, int ok);
 

@@ -239,6 +239,10 @@ int launcher_model_start_fmv_timing_optimize(LauncherModel* m, int restart) {
   return start_job(m, LAUNCHER_PREP_FMV_TIMING, "", restart);
 }
 
+int launcher_model_job_slot_free(const LauncherModel* m) {
+  return m != nullptr && !m->prep_busy && !g_prep_worker.joinable() && !worker_running() ? 1 : 0;
+}
+
 int launcher_model_start_job(LauncherModel* m, int kind, RecompLauncherCPrepareFn hook, void* user) {
   return start_hook(m, kind, hook, user, "", 0);
 }

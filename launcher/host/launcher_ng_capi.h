@@ -116,6 +116,16 @@ typedef struct RecompLauncherCSettings {
   /* The answer to the MSU-1 patch offer: 0 not given, 1 play the patched
    * copy beside the ROM, 2 play the ROM unpatched. */
   int32_t msu1_patch_choice;
+
+  /* View mode where the configuration offers more than the native view:
+   * 0 native, 1 fixed 16:9 (offer_widescreen), 2 adaptive, following the
+   * window's shape (offer_adaptive_view). */
+  int32_t view_mode;
+  /* Dynamic resolution of the second renderer's pipeline: on or off, and the
+   * lowest internal resolution it may drop to (1 native, else a height:
+   * 720, 1080 or 1440). */
+  int32_t dynamic_resolution;
+  int32_t dynamic_resolution_floor;
 } RecompLauncherCSettings;
 
 /* ---- Mod provider records: the provider fills them, truncating texts. ---- */
@@ -401,6 +411,15 @@ typedef struct RecompLauncherCConfig {
   int32_t offer_solar;     /* the cartridge has a solar sensor */
   const char* password_save_path; /* the game's save holding its password */
   const char* password_tag;       /* the tag the twelve password digits follow */
+
+  /* More of the settings page for other consoles (zero or null: default or
+   * not offered). */
+  const char* aspect_row_label; /* the aspect row's label; null: "Aspect ratio" */
+  const char* aspect_tooltip;   /* shown over the aspect choice */
+  int32_t aspect_experimental;  /* bit (1 << index): that aspect choice is still experimental */
+  int32_t offer_spu_hq;         /* the high-quality SPU switch */
+  const char* const* audio_devices; /* output devices the user may pick; null or empty names are skipped */
+  int32_t audio_device_count;
 } RecompLauncherCConfig;
 
 /* Result codes of recomp_launcher_run_window. */

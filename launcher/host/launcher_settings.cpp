@@ -14,7 +14,10 @@
 namespace {
 
 enum class Kind { kInt, kBool, kText, kOutput, kAspect, kVsync };
-enum class Offer { kAlways, kShader, kAspect, kFrameBlend, kVsync, kRenderer, kMsu1, kRunAhead, kRewind };
+enum class Offer {
+  kAlways, kShader, kAspect, kFrameBlend, kVsync, kRenderer, kMsu1, kRunAhead, kRewind,
+  kViewMode, kRenderPipeline, kHdpack, kAudioDevice, kSpuHq
+};
 
 struct Row {
   const char* section;
@@ -39,12 +42,20 @@ const Row kSettings[] = {
     {"Graphics", "FrameBlend", FIELD(frame_blend), Offer::kFrameBlend, Kind::kBool, 0, 1},
     {"Graphics", "VSync", FIELD(vsync), Offer::kVsync, Kind::kVsync, 1, 3},
     {"Graphics", "Renderer", FIELD(renderer), Offer::kRenderer, Kind::kText, 0, 0},
+    {"Graphics", "ViewMode", FIELD(view_mode), Offer::kViewMode, Kind::kInt, 0, 2},
+    {"Graphics", "DynamicResolution", FIELD(dynamic_resolution), Offer::kRenderPipeline, Kind::kBool, 0, 1},
+    {"Graphics", "DynamicResolutionFloor", FIELD(dynamic_resolution_floor), Offer::kRenderPipeline, Kind::kInt, 1,
+     1440},
+    {"Graphics", "HdPack", FIELD(hdpack_enabled), Offer::kHdpack, Kind::kBool, 0, 1},
+    {"Graphics", "HdPackDir", FIELD(hdpack_dir), Offer::kHdpack, Kind::kText, 0, 0},
     {"Sound", "EnableAudio", FIELD(enable_audio), Offer::kAlways, Kind::kBool, 0, 1},
     {"Sound", "AudioFreq", FIELD(audio_freq), Offer::kAlways, Kind::kInt, 8000, 96000},
     {"Sound", "Volume", FIELD(volume), Offer::kAlways, Kind::kInt, 0, 100},
     {"Sound", "Msu1Enabled", FIELD(msu1_enabled), Offer::kMsu1, Kind::kBool, 0, 1},
     {"Sound", "Msu1Dir", FIELD(msu1_dir), Offer::kMsu1, Kind::kText, 0, 0},
     {"Sound", "Msu1Patch", FIELD(msu1_patch_choice), Offer::kMsu1, Kind::kInt, 0, 2},
+    {"Sound", "AudioDevice", FIELD(audio_device), Offer::kAudioDevice, Kind::kText, 0, 0},
+    {"Sound", "SpuHq", FIELD(spu_hq), Offer::kSpuHq, Kind::kBool, 0, 1},
     {"General", "SkipLauncher", FIELD(skip_launcher), Offer::kAlways, Kind::kBool, 0, 1},
     {"General", "RunAhead", FIELD(run_ahead), Offer::kRunAhead, Kind::kInt, 0, 4},
     {"Rewind", "Enabled", FIELD(rewind_enabled), Offer::kRewind, Kind::kBool, 0, 1},
@@ -101,6 +112,11 @@ bool offered(const RecompLauncherCConfig* c, Offer o) {
     case Offer::kMsu1: return c->offer_msu1 != 0;
     case Offer::kRunAhead: return c->offer_run_ahead != 0;
     case Offer::kRewind: return c->offer_rewind != 0;
+    case Offer::kViewMode: return c->offer_widescreen != 0 || c->offer_adaptive_view != 0;
+    case Offer::kRenderPipeline: return c->offer_render_pipeline != 0;
+    case Offer::kHdpack: return c->offer_hdpack != 0;
+    case Offer::kAudioDevice: return c->audio_devices != nullptr && c->audio_device_count > 0;
+    case Offer::kSpuHq: return c->offer_spu_hq != 0;
   }
   return false;
 }

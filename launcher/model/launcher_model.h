@@ -222,6 +222,12 @@ typedef struct LauncherModel {
   const char* const* aspect_labels;
   int aspect_count;
   int aspect_mask; /* 2 offers 16:9, 4 offers 21:9 */
+  const char* aspect_row_label; /* null: "Aspect ratio" */
+  const char* aspect_tooltip;   /* null: none */
+  int aspect_experimental;      /* bit (1 << index): an experimental aspect choice */
+  bool offer_spu_hq;
+  const char* const* audio_devices;
+  int audio_device_count;
   const char* const* renderer_labels;
   const char* const* renderer_ids;
   int renderer_count;

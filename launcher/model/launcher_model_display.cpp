@@ -49,6 +49,21 @@ bool has_renderer_labels(const LauncherModel* m) {
 }
 
 const char* const kAspectNames[] = {"4:3 (Native)", "16:9 (Widescreen)", "21:9 (Ultrawide)"};
+
+// The lowest resolutions dynamic resolution may drop to: native, or a height.
+struct Floor {
+  int value;
+  const char* label;
+};
+const Floor kDynamicFloors[] = {{1, "Native"}, {720, "720p"}, {1080, "1080p"}, {1440, "1440p"}};
+constexpr int kDynamicFloorCount = static_cast<int>(sizeof kDynamicFloors / sizeof kDynamicFloors[0]);
+
+// The aspect choice's index into its list: the configuration's labels or the three modes.
+int aspect_index(const LauncherModel* m) {
+  const int a = m->settings.display_aspect;
+  if (m->aspect_labels != nullptr && m->aspect_count > 0) return clamp_int(a, 0, m->aspect_count - 1);
+  return clamp_int(a, 0, 2);
+}
 const char* const kScreenKinds[] = {"Raw", "CRT", "Composite", "Trinitron"};
 
 }  // namespace
@@ -94,7 +109,7 @@ const char* launcher_model_display_layout_label(const LauncherModel* model) {
 }
 
 void launcher_model_cycle_aspect(LauncherModel* model) {
-  if (model == nullptr) return;
+  if (model == nullptr || launcher_model_aspect_locked(model)) return;
   int32_t& a = model->settings.display_aspect;
   if (model->aspect_labels != nullptr && model->aspect_count > 0) {
     a = a < 0 ? 1 % model->aspect_count : (a + 1) % model->aspect_count;
@@ -116,6 +131,34 @@ const char* launcher_model_aspect_label(const LauncherModel* model) {
   if (model->aspect_labels != nullptr && model->aspect_count > 0)
     return entry(model->aspect_labels, clamp_int(a, 0, model->aspect_count - 1));
   return kAspectNames[clamp_int(a, 0, 2)];
+}
+
+const char* launcher_model_aspect_row_label(const LauncherModel* model) {
+  const char* label = model != nullptr ? model->aspect_row_label : nullptr;
+  return label != nullptr && label[0] != '\0' ? label : "Aspect ratio";
+}
+
+const char* launcher_model_aspect_tooltip(const LauncherModel* model) {
+  const char* tip = model != nullptr ? model->aspect_tooltip : nullptr;
+  return tip != nullptr && tip[0] != '\0' ? tip : nullptr;
+}
+
+bool launcher_model_aspect_experimental(const LauncherModel* model) {
+  if (model == nullptr) return false;
+  const int index = aspect_index(model);
+  return index < 31 && (model->aspect_experimental & (1 << index)) != 0;
+}
+
+void launcher_model_set_view_mode(LauncherModel* model, int mode) {
+  if (model == nullptr) return;
+  const bool offered = (mode == 0 && (model->offer_widescreen || model->offer_adaptive_view)) ||
+                       (mode == 1 && model->offer_widescreen) || (mode == 2 && model->offer_adaptive_view);
+  if (offered) model->settings.view_mode = mode;
+}
+
+bool launcher_model_aspect_locked(const LauncherModel* model) {
+  return model != nullptr && model->offer_adaptive_view && model->settings.view_mode == 2 &&
+         model->settings.fullscreen != 0;
 }
 
 void launcher_model_toggle_filter(LauncherModel* model) {
@@ -211,6 +254,36 @@ void launcher_model_set_internal_resolution(LauncherModel* model, int index) {
 
 const char* launcher_model_internal_resolution_note(const LauncherModel* model) {
   return launcher_model_internal_resolution_offered(model) ? model->resolution_note : nullptr;
+}
+
+bool launcher_model_dynamic_resolution_offered(const LauncherModel* model) {
+  return launcher_model_render_pipeline_offered(model) && model->settings.resolution != 1;
+}
+
+void launcher_model_toggle_dynamic_resolution(LauncherModel* model) {
+  if (model != nullptr && model->offer_render_pipeline) flip(model->settings.dynamic_resolution);
+}
+
+int launcher_model_dynamic_resolution_floor_count(const LauncherModel*) { return kDynamicFloorCount; }
+
+const char* launcher_model_dynamic_resolution_floor_label_at(const LauncherModel*, int index) {
+  return index >= 0 && index < kDynamicFloorCount ? kDynamicFloors[index].label : "";
+}
+
+int launcher_model_dynamic_resolution_floor_index(const LauncherModel* model) {
+  if (model == nullptr) return -1;
+  for (int i = 0; i < kDynamicFloorCount; ++i)
+    if (kDynamicFloors[i].value == model->settings.dynamic_resolution_floor) return i;
+  return -1;
+}
+
+const char* launcher_model_dynamic_resolution_floor_label(const LauncherModel* model) {
+  return launcher_model_dynamic_resolution_floor_label_at(model, launcher_model_dynamic_resolution_floor_index(model));
+}
+
+void launcher_model_set_dynamic_resolution_floor(LauncherModel* model, int index) {
+  if (model == nullptr || !model->offer_render_pipeline) return;
+  model->settings.dynamic_resolution_floor = kDynamicFloors[clamp_int(index, 0, kDynamicFloorCount - 1)].value;
 }
 
 void launcher_model_cycle_aa(LauncherModel* model) {
@@ -485,6 +558,15 @@ const char* launcher_model_audio_device_label(const LauncherModel* model) {
   // The host's record may fill the array; read it bounded.
   launcher_copy_text(s_label, sizeof s_label, model->settings.audio_device);
   return s_label;
+}
+
+int launcher_model_audio_device_count(const LauncherModel* model) {
+  return model != nullptr && model->audio_devices != nullptr ? model->audio_device_count : 0;
+}
+
+const char* launcher_model_audio_device_at(const LauncherModel* model, int index) {
+  if (index < 0 || index >= launcher_model_audio_device_count(model)) return "";
+  return entry(model->audio_devices, index);
 }
 
 void launcher_model_toggle_spu_hq(LauncherModel* model) {

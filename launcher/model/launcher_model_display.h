@@ -24,8 +24,22 @@ void launcher_model_cycle_window_size(LauncherModel* model);
 const char* launcher_model_window_size_label(const LauncherModel* model);
 void launcher_model_cycle_display_layout(LauncherModel* model);
 const char* launcher_model_display_layout_label(const LauncherModel* model);
+/* Does nothing while the aspect is held (launcher_model_aspect_locked). */
 void launcher_model_cycle_aspect(LauncherModel* model);
 const char* launcher_model_aspect_label(const LauncherModel* model);
+/* The configuration's texts for the aspect row: its label ("Aspect ratio"
+ * without one) and its tooltip (null without one); and whether the current
+ * choice is one the configuration marks experimental. */
+const char* launcher_model_aspect_row_label(const LauncherModel* model);
+const char* launcher_model_aspect_tooltip(const LauncherModel* model);
+bool launcher_model_aspect_experimental(const LauncherModel* model);
+/* The view mode (0 native, 1 fixed 16:9, 2 adaptive); a mode the
+ * configuration does not offer is ignored. */
+void launcher_model_set_view_mode(LauncherModel* model, int mode);
+/* The adaptive view in full screen takes the display's own shape, so the
+ * aspect choice has nothing to say: true while it is offered and on and the
+ * game runs full screen. */
+bool launcher_model_aspect_locked(const LauncherModel* model);
 void launcher_model_toggle_filter(LauncherModel* model);
 void launcher_model_cycle_scaling_filter(LauncherModel* model);
 const char* launcher_model_scaling_filter_label(const LauncherModel* model);
@@ -47,6 +61,18 @@ const char* launcher_model_internal_resolution_label(const LauncherModel* model)
 void launcher_model_set_internal_resolution(LauncherModel* model, int index);
 /* Null when the choice is not offered. */
 const char* launcher_model_internal_resolution_note(const LauncherModel* model);
+/* Dynamic resolution (offer_render_pipeline): offered on the second renderer
+ * above the native resolution. The lowest resolution it may drop to is one of
+ * four floors, "Native" 1, "720p" 720, "1080p" 1080 and "1440p" 1440; the
+ * setter clamps its index to them, the index of a stored value outside them
+ * is -1 and its label empty. */
+bool launcher_model_dynamic_resolution_offered(const LauncherModel* model);
+void launcher_model_toggle_dynamic_resolution(LauncherModel* model);
+int launcher_model_dynamic_resolution_floor_count(const LauncherModel* model);
+const char* launcher_model_dynamic_resolution_floor_label_at(const LauncherModel* model, int index);
+int launcher_model_dynamic_resolution_floor_index(const LauncherModel* model);
+const char* launcher_model_dynamic_resolution_floor_label(const LauncherModel* model);
+void launcher_model_set_dynamic_resolution_floor(LauncherModel* model, int index);
 void launcher_model_cycle_aa(LauncherModel* model);
 const char* launcher_model_aa_label(const LauncherModel* model);
 void launcher_model_toggle_texture_filter(LauncherModel* model);
@@ -91,6 +117,9 @@ const char* launcher_model_freq_label(const LauncherModel* model);
 void launcher_model_volume_delta(LauncherModel* model, int delta);
 void launcher_model_set_audio_device(LauncherModel* model, const char* name);
 const char* launcher_model_audio_device_label(const LauncherModel* model);
+/* The configuration's output devices; an entry out of range or missing is the empty text. */
+int launcher_model_audio_device_count(const LauncherModel* model);
+const char* launcher_model_audio_device_at(const LauncherModel* model, int index);
 void launcher_model_toggle_spu_hq(LauncherModel* model);
 void launcher_model_cycle_language(LauncherModel* model);
 /* MSU-1 music (configurations that offer it): the switch and its folder. */

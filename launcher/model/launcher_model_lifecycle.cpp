@@ -147,6 +147,16 @@ void validate_optional(LauncherModel* m) {
   }
   if (m->profile->widescreen_cells) s.ws_cells = s.ws_cells == 0 ? 8 : clamp_int(s.ws_cells, 1, 16);
   if (m->offer_run_ahead) s.run_ahead = clamp_int(s.run_ahead, 0, 4);
+  if (m->offer_widescreen || m->offer_adaptive_view) {
+    // A mode the configuration does not offer (any more) falls back to the native view.
+    const bool offered = s.view_mode == 0 || (s.view_mode == 1 && m->offer_widescreen) ||
+                         (s.view_mode == 2 && m->offer_adaptive_view);
+    if (!offered) s.view_mode = 0;
+  }
+  if (m->offer_render_pipeline) {
+    if (s.dynamic_resolution != 0) s.dynamic_resolution = 1;
+    if (launcher_model_dynamic_resolution_floor_index(m) < 0) s.dynamic_resolution_floor = 1;
+  }
 }
 
 void take_config(LauncherModel* m, const RecompLauncherCConfig* c) {
@@ -163,6 +173,10 @@ void take_config(LauncherModel* m, const RecompLauncherCConfig* c) {
   take_list(&m->language_labels, &m->language_count, c->language_labels, c->language_count);
   take_list(&m->aspect_labels, &m->aspect_count, c->aspect_labels, c->aspect_count);
   m->aspect_mask = c->aspect_mask;
+  m->aspect_row_label = c->aspect_row_label;
+  m->aspect_tooltip = c->aspect_tooltip;
+  m->aspect_experimental = c->aspect_experimental;
+  take_list(&m->audio_devices, &m->audio_device_count, c->audio_devices, c->audio_device_count);
   take_list(&m->rom_patterns, &m->rom_pattern_count, c->rom_patterns, c->rom_pattern_count);
   // Label and value lists share one count; either missing drops both.
   if (c->resolution_labels != nullptr && c->resolution_values != nullptr && c->resolution_count > 0) {
@@ -221,6 +235,7 @@ void take_config(LauncherModel* m, const RecompLauncherCConfig* c) {
   m->offer_rewind = c->offer_rewind != 0;
   m->offer_msu1 = c->offer_msu1 != 0;
   m->offer_hdpack = c->offer_hdpack != 0;
+  m->offer_spu_hq = c->offer_spu_hq != 0;
   m->offer_rom_patch = c->offer_rom_patch != 0;
   m->offer_virtual_stylus = c->offer_virtual_stylus != 0;
   m->offer_gyro = c->offer_gyro != 0;

@@ -22,7 +22,9 @@
 #include <SDL3/SDL_misc.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -49,15 +51,21 @@ constexpr float kScreenModelW = 220.0f;
 constexpr float kButtonH = 30.0f;
 // ---- row helpers --------------------------------------------------------------------
 
-// The row's label on the left; the cursor then sits where a control of
-// `control_w` ends at the right edge.
-void row_label(const char* label, float control_w) {
+// The row's label on the left, and a warning marker after it when given; the
+// cursor then sits where a control of `control_w` ends at the right edge.
+void row_label(const char* label, float control_w, const char* marker = nullptr) {
   const float pad = g_th != nullptr ? g_th->pad_md : 12.0f;
   ImGui::AlignTextToFramePadding();
   ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
   ImGui::TextUnformatted(label);
   ImGui::PopStyleColor();
   ImGui::SameLine();
+  if (marker != nullptr) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
+    ImGui::TextUnformatted(marker);
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+  }
   const float x = ImGui::GetCursorPosX();
   const float remaining = ImGui::GetContentRegionAvail().x;
   ImGui::SetCursorPosX(x + std::max(pad, remaining - control_w));
@@ -166,8 +174,37 @@ void row_run_ahead(LauncherModel* m) {
 }
 
 void draw_aspect_row(LauncherModel* m) {
-  if (cycle_button(tr("Aspect ratio"), "aspect", launcher_model_aspect_label(m), kWideCycleW))
-    launcher_model_cycle_aspect(m);
+  const char* label = tr(launcher_model_aspect_row_label(m));
+  const char* marker = launcher_model_aspect_experimental(m) ? tr("EXPERIMENTAL") : nullptr;
+  // The marker goes beside the label when the row has room for it and the
+  // button, else on a line of its own under the row.
+  bool marker_inline = false;
+  if (marker != nullptr) {
+    const float gaps = 2.0f * ImGui::GetStyle().ItemSpacing.x + g_th->pad_md;
+    const float row_w = ImGui::CalcTextSize(label).x + ImGui::CalcTextSize(marker).x + gaps + kWideCycleW;
+    marker_inline = row_w <= ImGui::GetContentRegionAvail().x;
+  }
+  row_label(label, kWideCycleW, marker_inline ? marker : nullptr);
+  // The adaptive view in full screen takes the display's shape: the choice
+  // would not change what is shown, so the button says so instead of cycling.
+  const bool locked = launcher_model_aspect_locked(m);
+  char id[96];
+  std::snprintf(id, sizeof id, "%s##aspect", launcher_model_aspect_label(m));
+  ImGui::BeginDisabled(locked);
+  if (ImGui::Button(id, ImVec2(kWideCycleW, kButtonH))) launcher_model_cycle_aspect(m);
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    const char* tip = launcher_model_aspect_tooltip(m);
+    const char* lock_note = tr("Adaptive view in full screen follows the display's shape.");
+    if (locked && tip != nullptr) ImGui::SetTooltip("%s\n\n%s", tip, lock_note);
+    else if (locked) ImGui::SetTooltip("%s", lock_note);
+    else if (tip != nullptr) ImGui::SetTooltip("%s", tip);
+  }
+  if (marker != nullptr && !marker_inline) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
+    ImGui::TextUnformatted(marker);
+    ImGui::PopStyleColor();
+  }
 }
 
 namespace {
@@ -195,6 +232,29 @@ void row_internal_resolution(LauncherModel* m) {
   }
   const char* note = launcher_model_internal_resolution_note(m);
   if (note != nullptr && note[0] != '\0') muted_wrapped(note);
+}
+
+void row_dynamic_resolution(LauncherModel* m) {
+  checkbox_row(tr("Dynamic resolution"), "##dynres", m->settings.dynamic_resolution,
+               launcher_model_toggle_dynamic_resolution, m);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", tr("Lowers the internal resolution while the game cannot keep up,\nnever below the "
+                               "lowest resolution."));
+  if (m->settings.dynamic_resolution == 0) return;
+  const float width = listed_width(m, launcher_model_dynamic_resolution_floor_count,
+                                   launcher_model_dynamic_resolution_floor_label_at);
+  row_label(tr("Lowest resolution"), width);
+  const int index = launcher_model_dynamic_resolution_floor_index(m);
+  ImGui::SetNextItemWidth(width);
+  if (launcher_begin_combo("##dynfloor", launcher_model_dynamic_resolution_floor_label(m))) {
+    for (int i = 0; i < launcher_model_dynamic_resolution_floor_count(m); ++i) {
+      ImGui::PushID(i);
+      if (ImGui::Selectable(launcher_model_dynamic_resolution_floor_label_at(m, i), i == index) && i != index)
+        launcher_model_set_dynamic_resolution_floor(m, i);
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
 }
 
 void row_renderer(LauncherModel* m) {
@@ -238,7 +298,8 @@ void row_frame_blend(LauncherModel* m) {
   checkbox_row(tr("Frame blending"), "##frameblend", m->settings.frame_blend, launcher_model_toggle_frame_blend, m);
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip("%s", tr("Average each frame with the previous one.\nSteadies alternate-frame flicker "
-                               "transparency\n(thrusters, explosions) as a CRT would; costs a\nlittle motion ghosting."));
+                               "transparency\n(thrusters, explosions) as a CRT would; costs a\nlittle motion "
+                               "ghosting."));
   }
 }
 
@@ -274,7 +335,8 @@ void row_vsync_combo(LauncherModel* m) {
   const int mode = m->settings.vsync;
   row_label(tr("VSync"), choices_width(kVsyncChoices));
   int picked = 0;
-  if (choice_combo("##vsync", kVsyncChoices, launcher_model_vsync_label(m), mode, &picked)) launcher_model_set_vsync(m, picked);
+  if (choice_combo("##vsync", kVsyncChoices, launcher_model_vsync_label(m), mode, &picked))
+    launcher_model_set_vsync(m, picked);
 }
 
 void row_rewind(LauncherModel* m) {
@@ -285,6 +347,42 @@ void row_rewind(LauncherModel* m) {
   if (cycle_button(tr("Rewind interval"), "rwinterval", launcher_model_rewind_interval_label(m), kCycleW))
     launcher_model_cycle_rewind_interval(m);
   ImGui::EndDisabled();
+}
+
+// ---- HD textures ------------------------------------------------------------------------
+
+// Set when the folder last picked could not be taken; cleared by the next pick.
+bool s_hdpack_refused = false;
+
+void on_hdpack_folder(void* user, const char* path) {
+  if (path == nullptr) return;
+  LauncherModel* m = static_cast<LauncherModel*>(user);
+  launcher_model_set_hdpack_dir(m, path);
+  s_hdpack_refused = std::strcmp(m->settings.hdpack_dir, path) != 0;
+}
+
+// The switch, then the pack's folder (left-elided) with its Browse button at the right edge.
+void row_hdpack(LauncherModel* m, const char* label) {
+  checkbox_row(label, "##hdpack", m->settings.hdpack_enabled, launcher_model_toggle_hdpack, m);
+  const char* browse = tr("Browse##hdpack");
+  const float button_w = ImGui::CalcTextSize(browse, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  const float pad = g_th->pad_md;
+  const float text_w = std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w - pad);
+  char shown[256];
+  elide_left(m->settings.hdpack_dir[0] != '\0' ? m->settings.hdpack_dir : tr("(not set)"), text_w, shown,
+             sizeof shown);
+  // In body text, so the folder does not read as another row's label.
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(shown);
+  ImGui::SameLine();
+  const float x = ImGui::GetCursorPosX();
+  ImGui::SetCursorPosX(x + std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w));
+  if (ImGui::Button(browse)) ui_pick_folder(m, tr("Select HD pack folder (contains hires.txt)"), on_hdpack_folder, m);
+  if (s_hdpack_refused) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
+    ImGui::TextWrapped("%s", tr("That folder's path cannot be used; move or rename it."));
+    ImGui::PopStyleColor();
+  }
 }
 
 // ---- shader row ----------------------------------------------------------------------
@@ -351,7 +449,8 @@ void draw_shader_row(LauncherModel* m) {
   }
   static const char* const kShaderPatterns[] = {"*.glsl", "*.glslp"};
   if (ImGui::Button(tr("Browse##shader")))
-    ui_pick_file(m, tr("Select GLSL shader"), kShaderPatterns, 2, tr("GLSL shader (.glsl .glslp)"), on_shader_picked, m);
+    ui_pick_file(m, tr("Select GLSL shader"), kShaderPatterns, 2, tr("GLSL shader (.glsl .glslp)"), on_shader_picked,
+                 m);
   ImGui::SameLine();
   if (ImGui::Button(tr("Clear##shader"))) launcher_model_clear_shader_path(m);
   ImGui::SameLine();
@@ -379,7 +478,8 @@ void advanced_rows(LauncherModel* m) {
     row_window_scale(m);
   }
   if (m->offer_integer_scale)
-    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale, m);
+    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale,
+                 m);
   if (launcher_model_renderer_offered(m)) row_renderer(m);
   if (launcher_model_internal_resolution_offered(m)) {
     row_internal_resolution(m);
@@ -387,6 +487,7 @@ void advanced_rows(LauncherModel* m) {
     if (cycle_button(tr("Supersampling"), "supersampling", launcher_model_supersampling_label(m), kCycleW))
       launcher_model_cycle_supersampling(m);
   }
+  if (launcher_model_dynamic_resolution_offered(m)) row_dynamic_resolution(m);
   row_fullscreen(m);
   if (m->layout_count > 0) row_screen_layout(m);
   if (aspect_offered(m)) draw_aspect_row(m);
@@ -411,6 +512,7 @@ void advanced_rows(LauncherModel* m) {
   if (m->offer_shader) draw_shader_row(m);
   if (m->offer_rewind) row_rewind(m);
   if (m->offer_run_ahead) row_run_ahead(m);
+  if (m->offer_hdpack) row_hdpack(m, tr("HD textures"));
 }
 
 void simple_rows(LauncherModel* m) {
@@ -419,7 +521,8 @@ void simple_rows(LauncherModel* m) {
   if (m->layout_count > 0) row_screen_layout(m);
   if (aspect_offered(m)) draw_aspect_row(m);
   if (m->offer_integer_scale)
-    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale, m);
+    checkbox_row(tr("Integer scaling"), "##intscale", m->settings.integer_scale, launcher_model_toggle_integer_scale,
+                 m);
   row_filter(m);
   if (m->offer_affine_filter)
     checkbox_row(tr("Affine background smoothing"), "##affine", m->settings.affine_filter,
@@ -427,6 +530,7 @@ void simple_rows(LauncherModel* m) {
   if (m->offer_frame_blend) row_frame_blend(m);
   if (m->offer_run_ahead) row_run_ahead(m);
   if (m->offer_shader) draw_shader_row(m);
+  if (m->offer_hdpack) row_hdpack(m, tr("HD texture pack"));
 }
 
 }  // namespace
@@ -440,13 +544,17 @@ void draw_display_controls(LauncherModel* m, const LauncherTheme&) {
 }
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme& theme) {
-  if (begin_panel_card("disp", launcher_settings_advanced(m) || !launcher_settings_two_columns())) draw_display_controls(m, theme);
+  if (begin_panel_card("disp", launcher_settings_advanced(m) || !launcher_settings_two_columns()))
+    draw_display_controls(m, theme);
   end_panel_card();
 }
 
 // ---- audio panel ----------------------------------------------------------------------
 
-bool launcher_settings_audio_fits(const LauncherModel* m) { return m->language_count > 0 || m->offer_msu1; }
+// The rows past Sample rate and Volume do not fit the fixed-height card.
+bool launcher_settings_audio_fits(const LauncherModel* m) {
+  return m->offer_spu_hq || m->language_count > 0 || launcher_model_audio_device_count(m) > 0 || m->offer_msu1;
+}
 
 namespace {
 
@@ -466,6 +574,40 @@ void row_volume(LauncherModel* m) {
   ImGui::SameLine(0, 0);
   ImGui::SetCursorPos(ImVec2(at.x + kValueW + kGap, at.y));
   if (ImGui::Button("+##volup", ImVec2(kStepW, kButtonH))) launcher_model_volume_delta(m, 5);
+}
+
+// The label on its own line, then a combo as wide as the card: device names
+// are long. A name wider than the card ends in "…" in the combo, and the open
+// list grows to show every name whole.
+void row_audio_device(LauncherModel* m) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->text_muted));
+  ImGui::TextUnformatted(tr("Output device"));
+  ImGui::PopStyleColor();
+  const char* system_default = tr("(system default)");
+  std::vector<const char*> labels = {system_default};
+  for (int i = 0; i < launcher_model_audio_device_count(m); ++i) labels.push_back(launcher_model_audio_device_at(m, i));
+  const float width = ImGui::GetContentRegionAvail().x;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float widest = 0.0f;
+  for (const char* label : labels) widest = std::max(widest, ImGui::CalcTextSize(label, nullptr, true).x);
+  const char* current = m->settings.audio_device;
+  const std::string shown = elide_right(current[0] != '\0' ? current : system_default,
+                                        width - style.FramePadding.x * 2.0f - ImGui::GetFrameHeight());
+  ImGui::SetNextItemWidth(width);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::max(width, widest + style.WindowPadding.x * 2.0f), 0.0f),
+                                      ImVec2(FLT_MAX, FLT_MAX));
+  if (launcher_begin_combo("##audiodev", shown.c_str())) {
+    if (ImGui::Selectable(system_default, current[0] == '\0')) launcher_model_set_audio_device(m, nullptr);
+    for (int i = 0; i < launcher_model_audio_device_count(m); ++i) {
+      const char* name = launcher_model_audio_device_at(m, i);
+      if (name[0] == '\0') continue;
+      char id[32];
+      std::snprintf(id, sizeof id, "##dev%d", i);
+      if (text_selectable(id, name, std::strcmp(name, current) == 0)) launcher_model_set_audio_device(m, name);
+    }
+    ImGui::EndCombo();
+  }
 }
 
 void on_msu1_folder(void* user, const char* path) {
@@ -503,6 +645,9 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
     if (cycle_button(tr("Sample rate"), "freq", launcher_model_freq_label(m), kCycleW)) launcher_model_cycle_freq(m);
   }
   row_volume(m);
+  if (launcher_model_audio_device_count(m) > 0) row_audio_device(m);
+  if (m->offer_spu_hq)
+    checkbox_row(tr("High-quality SPU"), "##spuhq", m->settings.spu_hq, launcher_model_toggle_spu_hq, m);
   if (m->offer_msu1) row_msu1(m);
   if (m->language_count > 0) {
     ImGui::Dummy(ImVec2(0, 6));
@@ -513,7 +658,8 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme&) {
 }
 
 void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
-  if (begin_panel_card("audio", launcher_settings_audio_fits(m) || !launcher_settings_two_columns())) draw_audio_controls(m, theme);
+  if (begin_panel_card("audio", launcher_settings_audio_fits(m) || !launcher_settings_two_columns()))
+    draw_audio_controls(m, theme);
   end_panel_card();
 }
 

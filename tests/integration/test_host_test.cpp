@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, TestHost, ::testing::Values("psx", "snes", "n6
 
 TEST(TestHostSwitches, RefusesWhatItDoesNotKnow) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--system", "amiga"}, {"--offer", "teleport"}, {"--players"}}) {
+       {std::vector<std::string>{"--system", "amiga"}, {"--offer", "teleport"}, {"--players"},
+        {"--set", "volume=5,warp=1"}}) {
     PlatformSpawn spawn;
     spawn.argv = {LNG_TEST_HOST_BIN};
     spawn.argv.insert(spawn.argv.end(), args.begin(), args.end());

@@ -7,7 +7,9 @@
 //             [--mod-prep ok|fail] [--mod-prep-until FILE] [--bios NAME]
 //             [--discs A,B,...] [--prep ok|fail|stubborn] [--prep-until FILE]
 //             [--toolchain missing|ready|update] [--password SAVE]
-//             [--settings-path FILE] [--rom-sha1 HEX]
+//             [--settings-path FILE] [--rom-sha1 HEX] [--set FIELD=N,...] [--resolutions N,...]
+//             [--aspects A,B,...] [--aspect-experimental MASK] [--aspect-label TEXT]
+//             [--aspect-tip TEXT] [--audio-devices A,B,...]
 //
 // NAME is a short system name (ds, psx, snes, n64, nes, genesis, gba, gb, gbc,
 // sms, vb). --offer switches on the configuration's offer_* features by their
@@ -23,6 +25,11 @@
 // configuration's settings file ("launcher.ini" unless given; "" gives none,
 // so the framework falls back to config.ini). --rom-sha1 is the one accepted
 // ROM digest. With the rom_patch offer, patched ROMs go to ./patch-cache.
+// --set starts the settings record with those integer fields (the names --dump
+// writes). --resolutions gives the internal resolutions by value (1 is "Native", others "<N>p"); --aspects,
+// --aspect-experimental, --aspect-label and --aspect-tip the aspect row's
+// choices, its experimental ones (bit 1 << index), label and tooltip;
+// --audio-devices the output devices.
 #include "launcher/host/launcher_ng_capi.h"
 #include "tools/test_host/test_bind_tables.h"
 #include "tools/test_host/test_content_hooks.h"
@@ -66,7 +73,7 @@ constexpr Offer kOffers[] = {
     LNG_OFFER(rom_patch),     LNG_OFFER(virtual_stylus), LNG_OFFER(gyro),
     LNG_OFFER(mouse),         LNG_OFFER(pad_modes),      LNG_OFFER(multitap),
     LNG_OFFER(identity),      LNG_OFFER(assist_tools),   LNG_OFFER(solar),
-    LNG_OFFER(openbios),
+    LNG_OFFER(openbios),      LNG_OFFER(spu_hq),
 };
 #undef LNG_OFFER
 
@@ -93,7 +100,8 @@ constexpr Field kFields[] = {
     LNG_FIELD(bios_use_openbios), LNG_FIELD(multitap_enabled), LNG_FIELD(multitap_analog),
     LNG_FIELD(solar_source),    LNG_FIELD(solar_manual_step), LNG_FIELD(hdpack_enabled),
     LNG_FIELD(zapper_mouse),    LNG_FIELD(zapper_crosshair), LNG_FIELD(virtual_stylus),
-    LNG_FIELD(disc_selected),   LNG_FIELD(msu1_patch_choice),
+    LNG_FIELD(disc_selected),   LNG_FIELD(msu1_patch_choice), LNG_FIELD(view_mode),
+    LNG_FIELD(dynamic_resolution), LNG_FIELD(dynamic_resolution_floor),
 };
 #undef LNG_FIELD
 
@@ -118,7 +126,23 @@ struct Options {
   std::string settings_path = "launcher.ini";
   std::string rom_sha1;
   const char* sha1_list[1] = {nullptr};
+  std::vector<std::string> sets;
+  std::vector<std::string> resolutions;
+  std::vector<std::string> aspects;
+  int aspect_experimental = 0;
+  std::string aspect_label;
+  std::string aspect_tip;
+  std::vector<std::string> audio_devices;
   TestContentOptions content;
+};
+
+// The lists the configuration borrows: they live as long as the window.
+struct Lists {
+  std::vector<std::string> resolution_names;
+  std::vector<const char*> resolution_labels;
+  std::vector<int32_t> resolution_values;
+  std::vector<const char*> aspect_labels;
+  std::vector<const char*> audio_devices;
 };
 
 void split_list(const char* text, std::vector<std::string>* out) {
@@ -156,6 +180,13 @@ bool parse(int argc, char** argv, Options* o) {
     else if (a == "--bios") o->bios = next;
     else if (a == "--settings-path") o->settings_path = next;
     else if (a == "--rom-sha1") o->rom_sha1 = next;
+    else if (a == "--set") split_list(next, &o->sets);
+    else if (a == "--resolutions") split_list(next, &o->resolutions);
+    else if (a == "--aspects") split_list(next, &o->aspects);
+    else if (a == "--aspect-experimental") o->aspect_experimental = std::atoi(next);
+    else if (a == "--aspect-label") o->aspect_label = next;
+    else if (a == "--aspect-tip") o->aspect_tip = next;
+    else if (a == "--audio-devices") split_list(next, &o->audio_devices);
     else if (a == "--discs") o->content.discs = next;
     else if (a == "--prep") o->content.prep = next;
     else if (a == "--prep-until") o->content.prep_until = next;
@@ -166,6 +197,48 @@ bool parse(int argc, char** argv, Options* o) {
       return false;
     }
     if (takes_value) ++i;
+  }
+  return true;
+}
+
+void fill_lists(const Options& o, Lists* l, RecompLauncherCConfig* c) {
+  for (const std::string& r : o.resolutions) {
+    const int value = std::atoi(r.c_str());
+    l->resolution_values.push_back(value);
+    l->resolution_names.push_back(value == 1 ? "Native" : r + "p");
+  }
+  for (const std::string& name : l->resolution_names) l->resolution_labels.push_back(name.c_str());
+  if (!l->resolution_values.empty()) {
+    c->resolution_labels = l->resolution_labels.data();
+    c->resolution_values = l->resolution_values.data();
+    c->resolution_count = static_cast<int32_t>(l->resolution_values.size());
+  }
+  for (const std::string& a : o.aspects) l->aspect_labels.push_back(a.c_str());
+  c->aspect_labels = l->aspect_labels.empty() ? nullptr : l->aspect_labels.data();
+  c->aspect_count = static_cast<int32_t>(l->aspect_labels.size());
+  c->aspect_experimental = o.aspect_experimental;
+  c->aspect_row_label = o.aspect_label.empty() ? nullptr : o.aspect_label.c_str();
+  c->aspect_tooltip = o.aspect_tip.empty() ? nullptr : o.aspect_tip.c_str();
+  for (const std::string& d : o.audio_devices) l->audio_devices.push_back(d.c_str());
+  c->audio_devices = l->audio_devices.empty() ? nullptr : l->audio_devices.data();
+  c->audio_device_count = static_cast<int32_t>(l->audio_devices.size());
+}
+
+// "field=N" entries of --set; false names the first one that is not a known field.
+bool apply_sets(const Options& o, RecompLauncherCSettings* s) {
+  for (const std::string& entry : o.sets) {
+    const size_t eq = entry.find('=');
+    bool known = false;
+    for (const Field& field : kFields) {
+      if (eq != std::string::npos && entry.compare(0, eq, field.key) == 0 && std::strlen(field.key) == eq) {
+        s->*field.field = std::atoi(entry.c_str() + eq + 1);
+        known = true;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "test_host: unknown setting %s\n", entry.c_str());
+      return false;
+    }
   }
   return true;
 }
@@ -248,6 +321,7 @@ bool write_dump(const std::string& path, int result, const RecompLauncherCSettin
       std::fprintf(f, "key%d_%d=%d\npad%d_%d=%d\n", p, b, int(s.key_binds[p][b]), p, b, int(s.pad_binds[p][b]));
   }
   for (int d = 0; d < 8; ++d) std::fprintf(f, "disc%d=%s\n", d, s.disc_paths[d]);
+  std::fprintf(f, "hdpack_dir=%s\naudio_device=%s\n", s.hdpack_dir, s.audio_device);
   for (int i = 0; i < RECOMP_LAUNCHER_MAX_SHORTCUTS; ++i)
     std::fprintf(f, "shortcut_key%d=%d\nshortcut_pad%d=%d\n", i, int(s.shortcut_keys[i]), i, int(s.shortcut_pads[i]));
   bool ok = std::ferror(f) == 0;
@@ -262,12 +336,15 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) return 64;
   RecompLauncherCConfig config{};
   if (!fill_config(o, &config)) return 64;
+  Lists lists;
+  fill_lists(o, &lists, &config);
   install_test_bind_tables(o.system);
   RecompLauncherCSettings settings{};
   settings.volume = 100;
   settings.enable_audio = 1;
   settings.window_scale = 2;
   settings.resolution = 1;
+  if (!apply_sets(o, &settings)) return 64;
   RecompLauncherCSettings defaults = settings;
   config.defaults = &defaults;
 

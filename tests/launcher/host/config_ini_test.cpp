@@ -157,4 +157,58 @@ TEST_F(ConfigIniTest, UnreadableFileIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// The settings rows of other consoles' features: what the window changed is
+// written and read back, and each row takes part only with its feature.
+TEST_F(ConfigIniTest, FeatureRowsRoundTripOnlyWhenOffered) {
+  const char* const devices[] = {"Speakers", "USB Headset"};
+  RecompLauncherCSettings snap = settings;
+  RecompLauncherCSettings cur = settings;
+  cur.view_mode = 2;
+  cur.dynamic_resolution = 1;
+  cur.dynamic_resolution_floor = 1080;
+  cur.hdpack_enabled = 1;
+  std::strcpy(cur.hdpack_dir, "/packs/My Game ; hires");
+  std::strcpy(cur.audio_device, "USB Headset");
+  cur.spu_hq = 1;
+
+  launcher_settings_save(&cur, &snap, &config);  // nothing offered: nothing written
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  config.offer_adaptive_view = 1;
+  config.offer_render_pipeline = 1;
+  config.offer_hdpack = 1;
+  config.audio_devices = devices;
+  config.audio_device_count = 2;
+  config.offer_spu_hq = 1;
+  launcher_settings_save(&cur, &snap, &config);
+  EXPECT_EQ(lngtest::read_file(path),
+            "[Graphics]\nViewMode = 2\nDynamicResolution = 1\nDynamicResolutionFloor = 1080\nHdPack = 1\n"
+            "HdPackDir = /packs/My Game ; hires\n\n[Sound]\nAudioDevice = USB Headset\nSpuHq = 1\n");
+  RecompLauncherCSettings back = snap;
+  launcher_settings_load(&back, &config);
+  EXPECT_EQ(back.view_mode, 2);
+  EXPECT_EQ(back.dynamic_resolution, 1);
+  EXPECT_EQ(back.dynamic_resolution_floor, 1080);
+  EXPECT_EQ(back.hdpack_enabled, 1);
+  EXPECT_STREQ(back.hdpack_dir, "/packs/My Game ; hires");
+  EXPECT_STREQ(back.audio_device, "USB Headset");
+  EXPECT_EQ(back.spu_hq, 1);
+
+  // The same file without the features: every one of those lines is passed over.
+  const RecompLauncherCConfig offered = config;
+  config = RecompLauncherCConfig{};
+  config.system_name = offered.system_name;
+  config.settings_path = offered.settings_path;
+  config.audio_device_count = 2;  // a count without the list offers nothing
+  back = snap;
+  launcher_settings_load(&back, &config);
+  EXPECT_EQ(0, std::memcmp(&back, &snap, sizeof back));
+
+  // Values outside a row's range are neither read nor written.
+  config = offered;
+  load("[Graphics]\nViewMode = 3\nDynamicResolutionFloor = 2160\n");
+  EXPECT_EQ(settings.view_mode, 0);
+  EXPECT_EQ(settings.dynamic_resolution_floor, 0);
+}
+
 }  // namespace

@@ -90,6 +90,10 @@ TEST_F(Display, SwitchedOffOperationsChangeNothing) {
   launcher_model_cycle_aspect(m);
   launcher_model_toggle_msu1(m);
   launcher_model_set_msu1_dir(m, "/music");
+  launcher_model_toggle_dynamic_resolution(m);
+  launcher_model_set_dynamic_resolution_floor(m, 2);
+  launcher_model_set_view_mode(m, 2);
+  launcher_model_set_view_mode(m, 0);
   EXPECT_EQ(0, std::memcmp(&before, &m->settings, sizeof before));
 }
 
@@ -275,6 +279,181 @@ TEST_F(Display, RendererChoiceWithIdsLabelsOrNeither) {
   s.renderer_index = 7;
   launcher_model_init(m, &s, &config, nullptr);
   EXPECT_EQ(m->settings.renderer_index, 1);  // out of range: the first label naming OpenGL
+}
+
+// Dynamic resolution is offered on the second renderer above the native
+// resolution, and only with the render pipeline.
+TEST_F(Display, DynamicResolutionIsOfferedOnTheSecondRendererAboveNative) {
+  const struct {
+    int pipeline, renderer, resolution;
+    bool offered;
+  } cases[] = {{1, 1, 720, true}, {1, 1, 2, true}, {1, 0, 720, false}, {1, 1, 1, false}, {0, 1, 720, false}};
+  for (const auto& c : cases) {
+    config.offer_render_pipeline = c.pipeline;
+    config.offer_render_scale = 0;  // no resolution list to validate the value against
+    LauncherModel* m = init();
+    m->settings.renderer_index = c.renderer;
+    m->settings.resolution = c.resolution;
+    EXPECT_EQ(launcher_model_dynamic_resolution_offered(m), c.offered)
+        << c.pipeline << " " << c.renderer << " " << c.resolution;
+  }
+  EXPECT_FALSE(launcher_model_dynamic_resolution_offered(nullptr));
+}
+
+TEST_F(Display, LowestDynamicResolutionIsOneOfFourFloors) {
+  config.offer_render_pipeline = 1;
+  LauncherModel* m = init();
+  EXPECT_EQ(m->settings.dynamic_resolution_floor, 1);  // a zero-filled record starts at Native
+  ASSERT_EQ(launcher_model_dynamic_resolution_floor_count(m), 4);
+  const struct {
+    int index, value;
+    const char* label;
+  } cases[] = {{0, 1, "Native"}, {1, 720, "720p"}, {2, 1080, "1080p"}, {3, 1440, "1440p"},
+               {-3, 1, "Native"}, {9, 1440, "1440p"}};
+  for (const auto& c : cases) {
+    launcher_model_set_dynamic_resolution_floor(m, c.index);
+    EXPECT_EQ(m->settings.dynamic_resolution_floor, c.value) << c.index;
+    EXPECT_STREQ(launcher_model_dynamic_resolution_floor_label(m), c.label) << c.index;
+  }
+  EXPECT_STREQ(launcher_model_dynamic_resolution_floor_label_at(m, 4), "");
+  EXPECT_STREQ(launcher_model_dynamic_resolution_floor_label_at(m, -1), "");
+  m->settings.dynamic_resolution_floor = 900;
+  EXPECT_EQ(launcher_model_dynamic_resolution_floor_index(m), -1);
+  EXPECT_STREQ(launcher_model_dynamic_resolution_floor_label(m), "");
+  launcher_model_toggle_dynamic_resolution(m);
+  EXPECT_EQ(m->settings.dynamic_resolution, 1);
+  launcher_model_toggle_dynamic_resolution(m);
+  EXPECT_EQ(m->settings.dynamic_resolution, 0);
+
+  // A hand-edited record: init brings both back into their sets, but only
+  // when the pipeline is offered.
+  RecompLauncherCSettings s{};
+  s.dynamic_resolution = 5;
+  s.dynamic_resolution_floor = 900;
+  launcher_model_init(m, &s, &config, nullptr);
+  EXPECT_EQ(m->settings.dynamic_resolution, 1);
+  EXPECT_EQ(m->settings.dynamic_resolution_floor, 1);
+  s.dynamic_resolution_floor = 1080;
+  launcher_model_init(m, &s, &config, nullptr);
+  EXPECT_EQ(m->settings.dynamic_resolution_floor, 1080);
+  config.offer_render_pipeline = 0;
+  s.dynamic_resolution_floor = 900;
+  launcher_model_init(m, &s, &config, nullptr);
+  EXPECT_EQ(m->settings.dynamic_resolution_floor, 900);
+}
+
+// The adaptive view in full screen follows the display, so the aspect choice
+// holds still; any one of the three conditions missing lets it cycle.
+TEST_F(Display, AspectHoldsStillInAdaptiveFullScreen) {
+  const struct {
+    int offer_adaptive, view_mode, fullscreen;
+    bool locked;
+  } cases[] = {{1, 2, 1, true}, {1, 2, 2, true}, {0, 2, 1, false}, {1, 1, 1, false}, {1, 0, 2, false},
+               {1, 2, 0, false}};
+  config.aspect_mask = 2 | 4;
+  config.offer_widescreen = 1;
+  for (const auto& c : cases) {
+    config.offer_adaptive_view = c.offer_adaptive;
+    LauncherModel* m = init();
+    m->settings.view_mode = c.view_mode;
+    m->settings.fullscreen = c.fullscreen;
+    m->settings.display_aspect = 1;
+    EXPECT_EQ(launcher_model_aspect_locked(m), c.locked) << c.offer_adaptive << c.view_mode << c.fullscreen;
+    launcher_model_cycle_aspect(m);
+    EXPECT_EQ(m->settings.display_aspect, c.locked ? 1 : 2) << c.offer_adaptive << c.view_mode << c.fullscreen;
+  }
+  EXPECT_FALSE(launcher_model_aspect_locked(nullptr));
+}
+
+TEST_F(Display, ViewModeTakesOnlyOfferedModes) {
+  const struct {
+    int widescreen, adaptive, mode, stored;
+  } cases[] = {{1, 1, 2, 2}, {1, 1, 1, 1}, {1, 0, 2, 7}, {0, 1, 1, 7}, {0, 1, 2, 2}, {1, 1, 3, 7}, {1, 1, -1, 7},
+               {1, 0, 0, 0}, {0, 0, 0, 7}};
+  for (const auto& c : cases) {
+    config.offer_widescreen = c.widescreen;
+    config.offer_adaptive_view = c.adaptive;
+    LauncherModel* m = init();
+    m->settings.view_mode = 7;  // a mark: unchanged unless the mode is taken
+    launcher_model_set_view_mode(m, c.mode);
+    EXPECT_EQ(m->settings.view_mode, c.stored) << c.widescreen << c.adaptive << " mode " << c.mode;
+  }
+  // A stored mode the configuration no longer offers starts as the native view.
+  RecompLauncherCSettings s{};
+  s.view_mode = 2;
+  config.offer_widescreen = 1;
+  config.offer_adaptive_view = 0;
+  LauncherModel* m = init();
+  launcher_model_init(m, &s, &config, nullptr);
+  EXPECT_EQ(m->settings.view_mode, 0);
+  config.offer_adaptive_view = 1;
+  launcher_model_init(m, &s, &config, nullptr);
+  EXPECT_EQ(m->settings.view_mode, 2);
+}
+
+TEST_F(Display, AspectRowTextsComeFromTheConfiguration) {
+  LauncherModel* m = init();
+  EXPECT_STREQ(launcher_model_aspect_row_label(m), "Aspect ratio");
+  EXPECT_EQ(launcher_model_aspect_tooltip(m), nullptr);
+  EXPECT_STREQ(launcher_model_aspect_row_label(nullptr), "Aspect ratio");
+  config.aspect_row_label = "";
+  config.aspect_tooltip = "";
+  m = init();
+  EXPECT_STREQ(launcher_model_aspect_row_label(m), "Aspect ratio");
+  EXPECT_EQ(launcher_model_aspect_tooltip(m), nullptr);
+
+  const char* const labels[] = {"Original", "Widescreen hack", "Stretched"};
+  config.aspect_row_label = "Screen shape";
+  config.aspect_tooltip = "How the picture fills the window.";
+  config.aspect_labels = labels;
+  config.aspect_count = 3;
+  config.aspect_experimental = 1 << 1;
+  m = init();
+  EXPECT_STREQ(launcher_model_aspect_row_label(m), "Screen shape");
+  EXPECT_STREQ(launcher_model_aspect_tooltip(m), "How the picture fills the window.");
+  // The marker follows the shown choice, an index out of the list counting as its nearest end.
+  const struct {
+    int mask, aspect;
+    bool experimental;
+  } cases[] = {{2, 0, false}, {2, 1, true}, {2, 2, false}, {4, 9, true}, {1, -5, true}, {0, 1, false}};
+  for (const auto& c : cases) {
+    m->aspect_experimental = c.mask;
+    m->settings.display_aspect = c.aspect;
+    EXPECT_EQ(launcher_model_aspect_experimental(m), c.experimental) << c.mask << " at " << c.aspect;
+  }
+  // Without labels, the three modes of the mask.
+  config.aspect_labels = nullptr;
+  config.aspect_count = 0;
+  config.aspect_mask = 2 | 4;
+  config.aspect_experimental = 1 << 2;
+  m = init();
+  m->settings.display_aspect = 2;
+  EXPECT_TRUE(launcher_model_aspect_experimental(m));
+  m->settings.display_aspect = 1;
+  EXPECT_FALSE(launcher_model_aspect_experimental(m));
+  EXPECT_FALSE(launcher_model_aspect_experimental(nullptr));
+}
+
+TEST_F(Display, AudioDevicesOfTheConfiguration) {
+  LauncherModel* m = init();
+  EXPECT_EQ(launcher_model_audio_device_count(m), 0);
+  const char* const devices[] = {"Speakers", nullptr, "USB Headset"};
+  config.audio_devices = devices;
+  config.audio_device_count = 3;
+  m = init();
+  ASSERT_EQ(launcher_model_audio_device_count(m), 3);
+  EXPECT_STREQ(launcher_model_audio_device_at(m, 0), "Speakers");
+  EXPECT_STREQ(launcher_model_audio_device_at(m, 1), "");  // a missing name is empty
+  EXPECT_STREQ(launcher_model_audio_device_at(m, 3), "");
+  EXPECT_STREQ(launcher_model_audio_device_at(m, -1), "");
+  launcher_model_set_audio_device(m, launcher_model_audio_device_at(m, 2));
+  EXPECT_STREQ(launcher_model_audio_device_label(m), "USB Headset");
+  launcher_model_set_audio_device(m, nullptr);
+  EXPECT_STREQ(launcher_model_audio_device_label(m), "(system default)");
+  config.audio_devices = nullptr;  // a count without a list is no list
+  m = init();
+  EXPECT_EQ(launcher_model_audio_device_count(m), 0);
+  EXPECT_EQ(launcher_model_audio_device_count(nullptr), 0);
 }
 
 }  // namespace

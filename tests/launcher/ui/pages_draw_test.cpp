@@ -178,6 +178,152 @@ TEST_F(Pages, OtherConsolesRowsFollowWhatTheConfigurationOffers) {
   EXPECT_FALSE(has(text, "Linear filtering"));     // texture filtering stands in its place
 }
 
+const char* const kFloors[] = {"Native", "720p", "1080p"};
+const int32_t kFloorValues[] = {1, 720, 1080};
+const char* const kDevices[] = {"Speakers", "", "Headset (USB Audio Device, analog stereo output)"};
+
+// Dynamic resolution shows on the second renderer above the native
+// resolution, and its lowest resolution once it is on.
+TEST_F(Pages, DynamicResolutionRowFollowsRendererAndResolution) {
+  config_.system_name = "PLAYSTATION";
+  config_.offer_renderer = 1;
+  config_.offer_render_pipeline = 1;
+  config_.resolution_labels = kFloors;
+  config_.resolution_values = kFloorValues;
+  config_.resolution_count = 3;
+  RecompLauncherCSettings s{};
+  s.resolution = 720;
+  s.renderer_index = 1;
+  init(&s);
+  std::string text = settings_page();
+  EXPECT_TRUE(has(text, "Dynamic resolution")) << text;
+  EXPECT_FALSE(has(text, "Lowest resolution"));
+  model_->settings.dynamic_resolution = 1;
+  model_->settings.dynamic_resolution_floor = 1080;
+  text = settings_page();
+  EXPECT_TRUE(has(text, "Lowest resolution")) << text;
+  EXPECT_TRUE(has(text, "1080p")) << text;
+  model_->settings.resolution = 1;
+  EXPECT_FALSE(has(settings_page(), "Dynamic resolution"));
+  model_->settings.resolution = 720;
+  model_->settings.renderer_index = 0;
+  EXPECT_FALSE(has(settings_page(), "Dynamic resolution"));
+}
+
+// The aspect row takes its label and marker from the configuration, and
+// holds its button while the adaptive view runs full screen.
+TEST_F(Pages, AspectRowMarksExperimentalChoicesAndHoldsInAdaptiveFullScreen) {
+  const char* const aspects[] = {"Original", "Widescreen hack"};
+  config_.aspect_labels = aspects;
+  config_.aspect_count = 2;
+  config_.aspect_experimental = 1 << 1;
+  config_.aspect_row_label = "Screen shape";
+  config_.offer_adaptive_view = 1;
+  init();
+  launcher_item_hooks_enable(true);
+  std::string text = settings_page();
+  EXPECT_TRUE(has(text, "Screen shape")) << text;
+  EXPECT_FALSE(has(text, "EXPERIMENTAL"));
+  EXPECT_FALSE(has(text, "Aspect ratio"));
+  model_->settings.display_aspect = 1;
+  for (int settle = 0; settle < 4; ++settle) text = settings_page();  // cards that fit their content settle first
+  EXPECT_TRUE(has(text, "EXPERIMENTAL")) << text;
+  LauncherItemFound button;
+  ASSERT_TRUE(launcher_item_find("##aspect", &button));
+  EXPECT_FALSE(button.disabled);
+  model_->settings.view_mode = 2;
+  model_->settings.fullscreen = 1;
+  settings_page();
+  ASSERT_TRUE(launcher_item_find("##aspect", &button));
+  EXPECT_TRUE(button.disabled);
+  launcher_item_hooks_enable(false);
+}
+
+// Output device, High-quality SPU and HD textures; the audio card grows to
+// hold its rows in two columns, and the new combos show their longest choice.
+TEST_F(Pages, AudioDeviceSpuAndHdTexturesRows) {
+  config_.system_name = "PLAYSTATION";
+  config_.offer_spu_hq = 1;
+  config_.offer_hdpack = 1;
+  config_.offer_render_pipeline = 1;
+  config_.offer_renderer = 1;
+  config_.audio_devices = kDevices;
+  config_.audio_device_count = 3;
+  RecompLauncherCSettings s{};
+  s.renderer_index = 1;
+  s.resolution = 3;
+  s.dynamic_resolution = 1;
+  init(&s);
+  launcher_item_hooks_enable(true);
+  std::string text;
+  for (int settle = 0; settle < 4; ++settle) text = settings_page();  // cards that fit their content settle first
+  for (const char* row : {"Output device", "(system default)", "High-quality SPU", "HD textures", "(not set)",
+                          "Browse"}) {
+    EXPECT_TRUE(has(text, row)) << row << "\n" << text;
+  }
+  EXPECT_TRUE(launcher_settings_two_columns());
+  EXPECT_TRUE(launcher_settings_audio_fits(model_.get()));
+  LauncherItemFound spu, device, floor;
+  EXPECT_TRUE(launcher_item_find("##spuhq", &spu)) << "the last audio row is drawn in view";
+  ASSERT_TRUE(launcher_item_find("##audiodev", &device));
+  ASSERT_TRUE(launcher_item_find("##dynfloor", &floor));
+  ImGui::NewFrame();
+  const float chrome = ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+  EXPECT_GE(device.size.x, ImGui::CalcTextSize(kDevices[2]).x + chrome);
+  EXPECT_GE(floor.size.x, ImGui::CalcTextSize("1440p").x + chrome);
+  ImGui::EndFrame();
+  launcher_item_hooks_enable(false);
+
+  // Without any of its longer rows the audio card keeps the fixed height.
+  config_.offer_spu_hq = 0;
+  config_.audio_devices = nullptr;
+  init(&s);
+  EXPECT_FALSE(launcher_settings_audio_fits(model_.get()));
+  EXPECT_FALSE(has(settings_page(), "Output device"));
+}
+
+// How far the rows of the card whose window name holds `card` reach past its
+// right edge in the last frame (0 or less: nothing is cut).
+float overflow(const char* card) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (std::string(w->Name).find(card) != std::string::npos && w->Active)
+      return w->ContentSize.x - w->WorkRect.GetWidth();
+  }
+  ADD_FAILURE() << "no card " << card;
+  return 0.0f;
+}
+
+// At every width, in one column or two, the new rows stay inside their
+// cards: the aspect row's marker moves under the row when the button needs
+// its room, and a device name wider than the card does not widen the combo.
+TEST_F(Pages, NewRowsStayInsideTheirCardsAtEveryWidth) {
+  const char* const aspects[] = {"Original", "Widescreen hack"};
+  const char* const devices[] = {"Speakers", "Very Long Device Name Of A Docking Station HDMI Output Number Two"};
+  config_.system_name = "PLAYSTATION";
+  config_.aspect_labels = aspects;
+  config_.aspect_count = 2;
+  config_.aspect_experimental = 1 << 1;
+  config_.offer_spu_hq = 1;
+  config_.offer_hdpack = 1;
+  config_.audio_devices = devices;
+  config_.audio_device_count = 2;
+  RecompLauncherCSettings s{};
+  s.display_aspect = 1;
+  std::memcpy(s.audio_device, devices[1], std::strlen(devices[1]) + 1);
+  std::memset(s.hdpack_dir, 'p', 300);
+  init(&s);
+  bool saw_one = false, saw_two = false;
+  for (float width = 640; width <= 1200; width += 20) {
+    std::string text;
+    for (int settle = 0; settle < 3; ++settle) text = settings_page(width);
+    (launcher_settings_two_columns() ? saw_two : saw_one) = true;
+    EXPECT_TRUE(has(text, "EXPERIMENTAL")) << width;
+    EXPECT_LE(overflow("/disp_"), 0.5f) << width;
+    EXPECT_LE(overflow("/audio_"), 0.5f) << width;
+  }
+  EXPECT_TRUE(saw_one && saw_two);
+}
+
 TEST_F(Pages, VolumeStepsAreClampedByTheModel) {
   RecompLauncherCSettings s{};
   s.volume = 0;

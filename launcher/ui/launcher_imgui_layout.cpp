@@ -213,7 +213,8 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   if (begin_confirm(skip_title, m->skip_confirm_pending)) {
     // This program keeps the switch in settings.toml, not in the config.ini of other games.
     dialog_text(tr("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" or set \"skip = false\" under [launcher] in settings.toml to bring it back."));
-    if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->skip_confirm_pending) {
+    bool cancel = ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || dialog_cancel_pressed();
+    if (cancel || !m->skip_confirm_pending) {
       launcher_model_skip_cancel(m);
       ImGui::CloseCurrentPopup();
     }
@@ -227,7 +228,8 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   const char* restore_title = tr("Restore default settings?");
   if (begin_confirm(restore_title, m->restore_pending)) {
     dialog_text(tr("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, and save states are not changed."));
-    if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->restore_pending) {
+    bool cancel = ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || dialog_cancel_pressed();
+    if (cancel || !m->restore_pending) {
       launcher_model_cancel_restore_defaults(m);
       ImGui::CloseCurrentPopup();
     }
@@ -254,7 +256,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme& theme, float width) {
   draw_header(m, theme);
   draw_divider(theme);
   float body_h = std::max(ImGui::GetContentRegionAvail().y - kFooterReserve, 80.0f);
-  ImGui::BeginChild("body", ImVec2(0, body_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  begin_nav_child("body", ImVec2(0, body_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   draw_body(m, theme, ImGui::GetContentRegionAvail().x);
   ImGui::EndChild();
   draw_footer(m, width);

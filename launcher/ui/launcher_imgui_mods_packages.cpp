@@ -22,7 +22,7 @@ namespace {
 
 void draw_package_list(LauncherModel* m, bool features, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_list", ImVec2(300, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_list", ImVec2(300, 0), ImGuiChildFlags_Borders);
   int n = cb->package_count(cb->user);
   int first = -1;
   bool selected_listed = false;
@@ -120,7 +120,7 @@ void draw_versions(LauncherModel* m, const RecompLauncherCModPackage& p) {
 
 void draw_package_detail(LauncherModel* m, bool features, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
   RecompLauncherCModPackage p{};
   if (!cb->package_get(cb->user, m->mods_selected_package, &p)) {
     muted(tr("Install or select a package to configure it."), theme);

@@ -125,8 +125,8 @@ void muted_wrapped(const char* text) {
 // A card of the column width; fixed-height cards neither scroll nor show a bar.
 bool begin_panel_card(const char* id, bool fit) {
   ImGui::PushStyleColor(ImGuiCol_ChildBg, theme_color(g_th->panel));
-  if (fit) return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
-  return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders,
+  if (fit) return begin_nav_child(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
+  return begin_nav_child(id, ImVec2(0, 0), ImGuiChildFlags_Borders,
                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 

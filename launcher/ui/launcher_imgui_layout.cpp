@@ -242,6 +242,23 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   }
 }
 
+// The header's and the footer's rows each sit in a child of their own, as
+// the page does: ImGui's arrows prefer a control of the focused window itself
+// to one in a card nested deeper, so controls in the outer window would keep
+// the focus from ever going down into a card of the page. The rows' glow and
+// focus rings still reach into the window's margin, as before.
+void begin_row(const char* id, ImGuiChildFlags flags) {
+  begin_nav_child(id, ImVec2(0, 0), flags,
+                  ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::PushClipRect(vp->Pos, ImVec2(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y), false);
+}
+
+void end_row() {
+  ImGui::PopClipRect();
+  ImGui::EndChild();
+}
+
 }  // namespace
 
 void draw_ui(LauncherModel* m, const LauncherTheme& theme, float width) {
@@ -253,13 +270,20 @@ void draw_ui(LauncherModel* m, const LauncherTheme& theme, float width) {
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+  const float left = ImGui::GetCursorScreenPos().x;
+  begin_row("header", ImGuiChildFlags_AutoResizeY);
   draw_header(m, theme);
+  ImGui::Dummy(ImVec2(0, 0));  // the row's height reaches the header's bottom
+  end_row();
+  ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetItemRectMax().y));  // no spacing added under it
   draw_divider(theme);
   float body_h = std::max(ImGui::GetContentRegionAvail().y - kFooterReserve, 80.0f);
   begin_nav_child("body", ImVec2(0, body_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   draw_body(m, theme, ImGui::GetContentRegionAvail().x);
   ImGui::EndChild();
+  begin_row("footer", ImGuiChildFlags_None);
   draw_footer(m, width);
+  end_row();
   if (!(s_launch_commit && s_launch_commit->active)) draw_dialogs(m, theme);
   ImGui::End();
 }

@@ -253,12 +253,18 @@ bool run_control_command(const LauncherPlatform* platform, const LauncherDebugCo
   return true;
 }
 
-// focused: waits, as press: does, until keyboard or gamepad navigation has
+// focused:LABEL waits, as press: does, until keyboard or gamepad navigation has
 // put its cursor on the named control and scrolled all of it into view; then
 // says so, or says what it found instead.
+// Without a label it only says where the focus is, at once.
 bool run_focused_command(const LauncherDebugCommand& c) {
   LauncherItemFocus f;
   const bool any = launcher_item_focus(c.arg, &f);
+  if (c.arg[0] == '\0') {
+    std::fprintf(stderr, "[dbg] focus on %s%s%s%s\n", any ? "\"" : "", any ? f.label.c_str() : "no control",
+                 any ? "\"" : "", any && !f.cursor_shown ? " (cursor hidden)" : "");
+    return true;
+  }
   const bool ready = any && f.matches && f.cursor_shown && f.whole_in_view;
   const Uint64 now = SDL_GetTicks();
   if (!ready) {
@@ -481,13 +487,13 @@ void launcher_debug_init(void) {
   g_cmd_count = 0;
   g_cmd_count = launcher_debug_split(g_script, g_cmds, LAUNCHER_DEBUG_MAX_COMMANDS);
   g_active = g_cmd_count > 0;
-  if (std::strlen(script) > n) std::fprintf(stderr, "[dbg] script cut to its first %zu bytes\n", n);
-  if (g_cmd_count == LAUNCHER_DEBUG_MAX_COMMANDS) {
-    std::fprintf(stderr, "[dbg] script: only the first %d commands are run\n", g_cmd_count);
-  }
   const char* idle = std::getenv("LNG_SCRIPT_IDLE");
   g_idle = g_active && idle != nullptr && std::strcmp(idle, "1") == 0;
   if (g_active) std::fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
+  if (g_cmd_count == LAUNCHER_DEBUG_MAX_COMMANDS) {
+    std::fprintf(stderr, "[dbg] script: only the first %d commands are run\n", g_cmd_count);
+  }
+  if (std::strlen(script) > n) std::fprintf(stderr, "[dbg] script cut to its first %zu bytes\n", n);
 }
 
 bool launcher_debug_active(void) { return g_active; }

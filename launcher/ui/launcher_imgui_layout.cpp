@@ -9,6 +9,7 @@
 #include "launcher/model/launcher_model.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,8 +91,20 @@ int home_buttons(const LauncherModel* m, PageButton* out) {
   return n;
 }
 
+// The view shown before, when keys or a pad have just changed it (else -1):
+// the control that did it went with the old page, so the focus moves to the
+// header, to "< Back" on a page and to the button of the page left on the
+// dashboard. A view changed with the mouse moves no focus.
+int view_left_by_keys(int view) {
+  static int s_view_before = -1;
+  const int before = s_view_before;
+  s_view_before = view;
+  return before >= 0 && before != view && GImGui->NavCursorVisible ? before : -1;
+}
+
 void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
   float y = row_top + 6.0f;
+  const int left = view_left_by_keys(m->view);
   if (m->view == 0) {
     PageButton buttons[5];
     int n = home_buttons(m, buttons);
@@ -100,6 +113,7 @@ void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
     if (velm_header_extra) velm_header_extra(x - 6.0f, y, kPageButtonH);
     for (int i = 0; i < n; ++i) {
       ImGui::SetCursorScreenPos(ImVec2(x + i * (kPageButtonW + kPageButtonGap), y));
+      if (left >= 0 && buttons[i].view == left) ImGui::SetKeyboardFocusHere();
       if (ImGui::Button(tr(buttons[i].label), ImVec2(kPageButtonW, kPageButtonH))) {
         launcher_model_set_view(m, buttons[i].view);
       }
@@ -108,6 +122,7 @@ void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
     // The shell's header control (the update button) works from every view.
     if (velm_header_extra) velm_header_extra(content_right - kPageButtonW - 6.0f, y, kPageButtonH);
     ImGui::SetCursorScreenPos(ImVec2(content_right - kPageButtonW, y));
+    if (left >= 0) ImGui::SetKeyboardFocusHere();
     if (ImGui::Button(tr("< Back"), ImVec2(kPageButtonW, kPageButtonH))) {
       launcher_model_set_view(m, (m->view == 3 || m->view == 9) ? 8 : 0);
     }

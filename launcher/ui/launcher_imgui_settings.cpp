@@ -103,10 +103,18 @@ bool choice_combo(const char* id, const Choice (&choices)[N], const char* curren
 }
 
 bool cycle_button(const char* label, const char* id_text, const char* value, float width) {
+  // Its ID changes with its value: a press by keys or a pad keeps the focus on it.
+  static std::string s_refocus;
   row_label(label, width);
   char id[96];
   std::snprintf(id, sizeof id, "%s##%s", value, id_text);
-  return ImGui::Button(id, ImVec2(width, kButtonH));
+  if (s_refocus == id_text) {
+    ImGui::SetKeyboardFocusHere();
+    s_refocus.clear();
+  }
+  const bool pressed = ImGui::Button(id, ImVec2(width, kButtonH));
+  if (pressed && ImGui::GetIO().NavVisible) s_refocus = id_text;
+  return pressed;
 }
 
 void checkbox_row(const char* label, const char* id, int32_t value, void (*toggle)(LauncherModel*),

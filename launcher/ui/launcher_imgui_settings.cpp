@@ -96,6 +96,7 @@ bool choice_combo(const char* id, const Choice (&choices)[N], const char* curren
         *picked = c.value;
         changed = true;
       }
+      if (c.value == value) ImGui::SetItemDefaultFocus();  // keys and a pad start on the current choice
     }
     ImGui::EndCombo();
   }

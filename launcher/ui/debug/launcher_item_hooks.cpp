@@ -206,7 +206,7 @@ bool launcher_item_focus(const char* query, LauncherItemFocus* out) {
   ImGuiContext* ctx = ImGui::GetCurrentContext();
   const Record* r = current_frame(ctx) && ctx->NavId != 0 ? find_record(ctx->NavId) : nullptr;
   if (r) {
-    focus.label = r->label;
+    focus.label = r->label.empty() ? r->id_text : r->label;  // a control without text by its "##" ID
     focus.matches = query != nullptr && *query != '\0' && names(*r, query);
     focus.cursor_shown = ctx->NavCursorVisible;
     // Half a unit of slack: ImGui rounds clip rectangles to whole pixels.

@@ -29,7 +29,7 @@ struct LauncherItemFocus {
   bool matches = false;      // it is the control the query names (same rules as launcher_item_find)
   bool cursor_shown = false; // the focus frame is drawn around it
   bool whole_in_view = false; // all of it lies inside the visible part of its window
-  std::string label;         // the text it shows; empty for a control without text
+  std::string label;         // the text it shows, or its whole label when it shows none ("##scale")
 };
 
 // Switches recording on or off for the current ImGui context.

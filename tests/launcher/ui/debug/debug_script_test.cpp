@@ -59,8 +59,8 @@ TEST(ScriptSplit, RunsOfSeparatorsAndLeadingBlanksMakeNoEmptyCommands) {
 }
 
 TEST(ScriptSplit, StopsAtTheLimit) {
-  Fields got = split(repeat("wait:1;", 70));
-  EXPECT_EQ(got.size(), 64u);
+  Fields got = split(repeat("wait:1;", LAUNCHER_DEBUG_MAX_COMMANDS + 6));
+  EXPECT_EQ(got.size(), size_t(LAUNCHER_DEBUG_MAX_COMMANDS));
   EXPECT_EQ(split("a;b;c;d", 2), (Fields{"a", "b"}));
 }
 

@@ -77,19 +77,26 @@ class NavFocus : public HeadlessImGui {
   }
 };
 
-// The arrows go from a page's own control into a card, on through a column
-// into a second card and back out, landing on controls every time: never on
-// a card itself, which would need a press to enter.
+// The window's layout: a header row, the page (a column of cards) and a
+// footer row, each a child of its own. The arrows go from the header into the
+// first card, on into the second and out to the footer, landing on controls
+// every time: never on a card itself, which would need a press to enter.
 TEST_F(NavFocus, ArrowsCrossCardsAndColumnsWithoutAPressToEnterThem) {
   body = [] {
+    begin_nav_child("header", ImVec2(0, 40));
     ImGui::Button("Header");
+    ImGui::EndChild();
+    begin_nav_child("body", ImVec2(0, 300));
     begin_nav_child("column", ImVec2(0, 0), ImGuiChildFlags_AutoResizeY);
     if (velm_ui_begin_card("first", 0, false)) ImGui::Button("In the first card");
     velm_ui_end_card();
     if (velm_ui_begin_card("second", 0, false)) ImGui::Button("In the second card");
     velm_ui_end_card();
     ImGui::EndChild();
+    ImGui::EndChild();
+    begin_nav_child("footer", ImVec2(0, 0));
     ImGui::Button("Footer");
+    ImGui::EndChild();
   };
   frame();
   frame();
@@ -130,17 +137,18 @@ TEST_F(NavFocus, TheFocusedControlIsScrolledIntoView) {
 // Escape answers a question "no" and closes it; the press is taken, so a
 // control drawn after the dialog in the same frame does not see it.
 TEST_F(NavFocus, EscapeAnswersAQuestionNoAndIsTaken) {
-  bool yes = false, no = false, open = true, seen_after = false;
+  bool yes = false, no = false, open = true, seen_after = false, shown = false;
   body = [&] {
     ImGui::Button("Behind");
     if (open) ImGui::OpenPopup("Replace your save?");
     open = false;
     velm_ui_question("Replace your save?", "Your save is replaced.", "Replace", "Cancel", &yes, &no);
+    shown = ImGui::IsPopupOpen("Replace your save?");
     if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) seen_after = true;
   };
   frame();
   frame();
-  ASSERT_TRUE(ImGui::IsPopupOpen("Replace your save?"));
+  ASSERT_TRUE(shown);
   ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, true);
   frame();
   EXPECT_TRUE(no);
@@ -148,7 +156,7 @@ TEST_F(NavFocus, EscapeAnswersAQuestionNoAndIsTaken) {
   EXPECT_FALSE(seen_after);
   ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, false);
   frame();
-  EXPECT_FALSE(ImGui::IsPopupOpen("Replace your save?"));
+  EXPECT_FALSE(shown);
 }
 
 TEST_F(NavFocus, FocusedWaitsForTheNamedControlThenSaysWhatItFound) {

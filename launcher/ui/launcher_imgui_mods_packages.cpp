@@ -87,7 +87,7 @@ void draw_remove(LauncherModel* m, const RecompLauncherCModPackage& p) {
   if (ImGui::Button(tr("Remove"))) ImGui::OpenPopup(title);
   if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::Text(tr("Remove %s %s from this installation?"), p.name, p.version);
-  if (ImGui::Button(tr("Cancel"), ImVec2(110, 0))) ImGui::CloseCurrentPopup();
+  if (ImGui::Button(tr("Cancel"), ImVec2(110, 0)) || dialog_cancel_pressed()) ImGui::CloseCurrentPopup();
   ImGui::SameLine();
   if (ImGui::Button(tr("Remove"), ImVec2(110, 0))) {
     if (cb->remove_package(cb->user, p.id, p.version)) m->mods_selected_package = std::max(0, m->mods_selected_package - 1);

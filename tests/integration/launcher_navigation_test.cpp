@@ -201,11 +201,13 @@ class Navigation : public ::testing::Test {
         {"mods", true,
          kToHeader + std::vector<std::string>{"left", "focused:Mods", "ok", "focused:< Back", "down", "down", "down",
                                               "down", "down", "down", "focused:Enable Fast river", "ok",
-                                              "focused:Disable Fast river"},
+                                              "focused:Disable Fast river", "down", "down", "down", "down", "down",
+                                              "down", "focused:Disable Save backups"},
          [](Navigation& t, Input) { EXPECT_TRUE(has(t.settings(), "\n[mods]\nriver = \"on\"\n")) << t.settings(); }},
         {"setup", false,
          // The browser opens with its File field taking keys; up goes into the list.
-         {"up", "focused:Choose Your ROM...", "ok", "wait:3", "up", "focused:my dump.nds", "ok", "ok", "wait:3"},
+         {"up", "focused:Choose Your ROM...", "ok", "wait:3", "up", "focused:my dump.nds", "ok", "ok", "wait:3",
+          "down", "focused:Set Up"},
          [](Navigation& t, Input) {
            EXPECT_EQ(read_file(t.root / "rom.cfg"), (t.home / "my dump.nds").string() + "\n");
          }},

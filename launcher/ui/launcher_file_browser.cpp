@@ -700,10 +700,11 @@ void draw_builtin_rom_picker_contents(const LauncherTheme& theme, bool in_modal)
   Outcome outcome = kStay;
 
   // Keys of the whole browser, read before a field can take them this frame.
-  // Escape closes at once, also while a field is being edited (its first
-  // Escape would otherwise only end the editing); Backspace belongs to a field.
+  // Escape (or the pad's back button) closes at once, also while a field is
+  // being edited (its first Escape would otherwise only end the editing);
+  // Backspace belongs to a field.
   if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-    if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+    if (dialog_cancel_pressed()) {
       outcome = kCancel;
     } else if (!ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(ImGuiKey_Backspace)) {
       launcher_browser_up(&b);

@@ -11,7 +11,7 @@
 // enters a folder it names, otherwise presses the action button; Return in the
 // folder field goes there (a file's path selects that file). Arrow keys move
 // through the list, Return enters a folder or selects a file (again: uses it),
-// Backspace goes up, Escape cancels.
+// Backspace goes up, Escape (or the pad's back button) cancels.
 #pragma once
 
 #include "launcher/ui/launcher_files_request.h"

@@ -237,12 +237,21 @@ bool route_to_capture(LauncherModel* m, const SDL_Event& e) {
   return false;
 }
 
+// Whether a button, stick or trigger of a connected pad is held now.
+bool gamepad_held() {
+  for (int i = 0; i < g_pad_count; ++i) {
+    if (!launcher_input_gamepad_at_rest(g_pads[i].id)) return true;
+  }
+  return false;
+}
+
 struct LoopState {
   LauncherPlatform* platform = nullptr;
   LauncherModel* model = nullptr;
   const LauncherTheme* theme = nullptr;
   LauncherModCommitJob job;
   bool pad_nav_armed = false;
+  bool pad_nav_after_capture = false;  // a capture ended and the pad has not been let go since
   float font_scale = 0.0f;
   bool first_swap_done = false;
   int quiet_frames = 0;
@@ -425,7 +434,12 @@ void run_frame(LoopState& s) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
-  if (!preparing && !capture_active(m) && !m->map_all && s.pad_nav_armed) {
+  // The press a capture took is seen by the interface too, which reads the
+  // pads' state: until the pad is let go it must not move the focus (the
+  // face button that opens ImGui's menu layer would take it out of the page).
+  if (capture_active(m) || m->map_all) s.pad_nav_after_capture = true;
+  else if (s.pad_nav_after_capture && !gamepad_held()) s.pad_nav_after_capture = false;
+  if (!preparing && !capture_active(m) && !m->map_all && s.pad_nav_armed && !s.pad_nav_after_capture) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
   } else {
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;

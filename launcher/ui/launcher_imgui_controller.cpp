@@ -316,7 +316,7 @@ void panel_controller_draw(LauncherModel* m, const LauncherTheme& theme) {
     else if (i > 0) ImGui::Dummy(ImVec2(0, theme.pad_md - ImGui::GetStyle().ItemSpacing.y));
     char id[16];
     std::snprintf(id, sizeof id, "pc%d", i);
-    ImGui::BeginChild(id, ImVec2(card_w, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
+    begin_nav_child(id, ImVec2(card_w, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
     draw_player_panel(m, theme, i, 0);
     ImGui::EndChild();
   }

@@ -88,10 +88,16 @@ void draw_left_control(LauncherModel* m, float x, float row_top) {
   }
 }
 
-// Backspace or the pad's right face / Start button moves focus to PLAY.
+// Backspace or the pad's right face / Start button moves focus to PLAY. Not
+// while a list or dialog is open, nor when it was in the frame before: ImGui
+// closes a list on the pad's back button before the page is drawn.
 bool focus_shortcut_pressed() {
+  static bool s_popup_before = false;
   const ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return false;
+  const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  const bool popup_before = s_popup_before;
+  s_popup_before = popup;
+  if (io.WantTextInput || ImGui::IsAnyItemActive() || popup || popup_before) return false;
   return ImGui::IsKeyPressed(ImGuiKey_Backspace, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false) ||
          ImGui::IsKeyPressed(ImGuiKey_GamepadStart, false);
 }

@@ -261,8 +261,8 @@ void draw_msu1_offer(LauncherModel* m, float u, const LauncherTheme& theme) {
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, theme_color(theme.panel_alt));
   ImGui::PushStyleColor(ImGuiCol_Border, theme_color(theme.accent));
-  ImGui::BeginChild("msu1_offer", ImVec2(u, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY |
-                                                    ImGuiChildFlags_AlwaysUseWindowPadding);
+  begin_nav_child("msu1_offer", ImVec2(u, 0),
+                  ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleColor(2);  // the card's own colours; its buttons keep the theme's
   ImGui::TextColored(theme_color(theme.accent), "%s", tr("MSU-1 patch available"));
   coloured_wrapped(theme.text_muted,

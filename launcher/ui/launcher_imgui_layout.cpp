@@ -9,6 +9,7 @@
 #include "launcher/model/launcher_model.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,8 +91,20 @@ int home_buttons(const LauncherModel* m, PageButton* out) {
   return n;
 }
 
+// The view shown before, when keys or a pad have just changed it (else -1):
+// the control that did it went with the old page, so the focus moves to the
+// header, to "< Back" on a page and to the button of the page left on the
+// dashboard. A view changed with the mouse moves no focus.
+int view_left_by_keys(int view) {
+  static int s_view_before = -1;
+  const int before = s_view_before;
+  s_view_before = view;
+  return before >= 0 && before != view && GImGui->NavCursorVisible ? before : -1;
+}
+
 void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
   float y = row_top + 6.0f;
+  const int left = view_left_by_keys(m->view);
   if (m->view == 0) {
     PageButton buttons[5];
     int n = home_buttons(m, buttons);
@@ -100,6 +113,7 @@ void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
     if (velm_header_extra) velm_header_extra(x - 6.0f, y, kPageButtonH);
     for (int i = 0; i < n; ++i) {
       ImGui::SetCursorScreenPos(ImVec2(x + i * (kPageButtonW + kPageButtonGap), y));
+      if (left >= 0 && buttons[i].view == left) ImGui::SetKeyboardFocusHere();
       if (ImGui::Button(tr(buttons[i].label), ImVec2(kPageButtonW, kPageButtonH))) {
         launcher_model_set_view(m, buttons[i].view);
       }
@@ -108,6 +122,7 @@ void draw_header_buttons(LauncherModel* m, float row_top, float content_right) {
     // The shell's header control (the update button) works from every view.
     if (velm_header_extra) velm_header_extra(content_right - kPageButtonW - 6.0f, y, kPageButtonH);
     ImGui::SetCursorScreenPos(ImVec2(content_right - kPageButtonW, y));
+    if (left >= 0) ImGui::SetKeyboardFocusHere();
     if (ImGui::Button(tr("< Back"), ImVec2(kPageButtonW, kPageButtonH))) {
       launcher_model_set_view(m, (m->view == 3 || m->view == 9) ? 8 : 0);
     }
@@ -213,7 +228,8 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   if (begin_confirm(skip_title, m->skip_confirm_pending)) {
     // This program keeps the switch in settings.toml, not in the config.ini of other games.
     dialog_text(tr("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" or set \"skip = false\" under [launcher] in settings.toml to bring it back."));
-    if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->skip_confirm_pending) {
+    bool cancel = ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || dialog_cancel_pressed();
+    if (cancel || !m->skip_confirm_pending) {
       launcher_model_skip_cancel(m);
       ImGui::CloseCurrentPopup();
     }
@@ -227,7 +243,8 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
   const char* restore_title = tr("Restore default settings?");
   if (begin_confirm(restore_title, m->restore_pending)) {
     dialog_text(tr("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, and save states are not changed."));
-    if (ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || !m->restore_pending) {
+    bool cancel = ImGui::Button(tr("Cancel"), ImVec2(120, 0)) || dialog_cancel_pressed();
+    if (cancel || !m->restore_pending) {
       launcher_model_cancel_restore_defaults(m);
       ImGui::CloseCurrentPopup();
     }
@@ -238,6 +255,23 @@ void draw_dialogs(LauncherModel* m, const LauncherTheme& theme) {
     }
     ImGui::EndPopup();
   }
+}
+
+// The header's and the footer's rows each sit in a child of their own, as
+// the page does: ImGui's arrows prefer a control of the focused window itself
+// to one in a card nested deeper, so controls in the outer window would keep
+// the focus from ever going down into a card of the page. The rows' glow and
+// focus rings still reach into the window's margin, as before.
+void begin_row(const char* id, ImGuiChildFlags flags) {
+  begin_nav_child(id, ImVec2(0, 0), flags,
+                  ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::PushClipRect(vp->Pos, ImVec2(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y), false);
+}
+
+void end_row() {
+  ImGui::PopClipRect();
+  ImGui::EndChild();
 }
 
 }  // namespace
@@ -251,13 +285,20 @@ void draw_ui(LauncherModel* m, const LauncherTheme& theme, float width) {
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+  const float left = ImGui::GetCursorScreenPos().x;
+  begin_row("header", ImGuiChildFlags_AutoResizeY);
   draw_header(m, theme);
+  ImGui::Dummy(ImVec2(0, 0));  // the row's height reaches the header's bottom
+  end_row();
+  ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetItemRectMax().y));  // no spacing added under it
   draw_divider(theme);
   float body_h = std::max(ImGui::GetContentRegionAvail().y - kFooterReserve, 80.0f);
-  ImGui::BeginChild("body", ImVec2(0, body_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  begin_nav_child("body", ImVec2(0, body_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   draw_body(m, theme, ImGui::GetContentRegionAvail().x);
   ImGui::EndChild();
+  begin_row("footer", ImGuiChildFlags_None);
   draw_footer(m, width);
+  end_row();
   if (!(s_launch_commit && s_launch_commit->active)) draw_dialogs(m, theme);
   ImGui::End();
 }

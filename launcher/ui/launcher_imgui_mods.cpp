@@ -143,7 +143,7 @@ void draw_item(LauncherModel* m, const Item& item, const LauncherTheme& theme) {
 }
 
 void draw_feature_list(LauncherModel* m, int listed, const LauncherTheme& theme) {
-  ImGui::BeginChild("##mod_feature_list", ImVec2(330, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_feature_list", ImVec2(330, 0), ImGuiChildFlags_Borders);
   bool searching = m->mods_search[0] != '\0';
   size_t i = 0;
   for (int group = 0; i < s_items.size(); ++group) {
@@ -219,7 +219,7 @@ void draw_options(LauncherModel* m, const RecompLauncherCModFeature& f, const La
 
 void draw_feature_detail(LauncherModel* m, int listed, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_feature_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_feature_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
   RecompLauncherCModFeature f{};
   if (listed == 0 || !cb->feature_get(cb->user, m->mods_selected_feature, &f) || !launcher_mod_feature_listed(cb, &f)) {
     muted(tr("Install or select a feature to configure it."), theme);

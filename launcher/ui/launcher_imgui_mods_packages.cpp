@@ -22,7 +22,7 @@ namespace {
 
 void draw_package_list(LauncherModel* m, bool features, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_list", ImVec2(300, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_list", ImVec2(300, 0), ImGuiChildFlags_Borders);
   int n = cb->package_count(cb->user);
   int first = -1;
   bool selected_listed = false;
@@ -87,7 +87,7 @@ void draw_remove(LauncherModel* m, const RecompLauncherCModPackage& p) {
   if (ImGui::Button(tr("Remove"))) ImGui::OpenPopup(title);
   if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::Text(tr("Remove %s %s from this installation?"), p.name, p.version);
-  if (ImGui::Button(tr("Cancel"), ImVec2(110, 0))) ImGui::CloseCurrentPopup();
+  if (ImGui::Button(tr("Cancel"), ImVec2(110, 0)) || dialog_cancel_pressed()) ImGui::CloseCurrentPopup();
   ImGui::SameLine();
   if (ImGui::Button(tr("Remove"), ImVec2(110, 0))) {
     if (cb->remove_package(cb->user, p.id, p.version)) m->mods_selected_package = std::max(0, m->mods_selected_package - 1);
@@ -120,7 +120,7 @@ void draw_versions(LauncherModel* m, const RecompLauncherCModPackage& p) {
 
 void draw_package_detail(LauncherModel* m, bool features, const LauncherTheme& theme) {
   const RecompLauncherCModCallbacks* cb = m->mods;
-  ImGui::BeginChild("##mod_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
+  begin_nav_child("##mod_detail", ImVec2(0, 0), ImGuiChildFlags_Borders);
   RecompLauncherCModPackage p{};
   if (!cb->package_get(cb->user, m->mods_selected_package, &p)) {
     muted(tr("Install or select a package to configure it."), theme);

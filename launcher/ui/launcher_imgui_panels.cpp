@@ -202,13 +202,13 @@ void draw_dashboard(LauncherModel* m, const LauncherTheme& theme, float width) {
     return;
   }
   bool has_side = side[0] || side[1] || side[2] || save;
-  ImGui::BeginChild("dash_l", ImVec2(has_side ? 400.0f : 0.0f, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  begin_nav_child("dash_l", ImVec2(has_side ? 400.0f : 0.0f, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   g_game_fill_h = true;
   if (game) game->draw(m, theme);
   ImGui::EndChild();
   if (!has_side) return;
   ImGui::SameLine(0, theme.pad_md);
-  ImGui::BeginChild("dash_r", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  begin_nav_child("dash_r", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   bool first = true;
   for (const LauncherPanel* p : {side[0], side[1], side[2], save}) {
     if (!p) continue;

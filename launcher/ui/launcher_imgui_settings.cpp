@@ -104,6 +104,7 @@ bool choice_combo(const char* id, const Choice (&choices)[N], const char* curren
         *picked = c.value;
         changed = true;
       }
+      if (c.value == value) ImGui::SetItemDefaultFocus();  // keys and a pad start on the current choice
     }
     ImGui::EndCombo();
   }
@@ -111,10 +112,18 @@ bool choice_combo(const char* id, const Choice (&choices)[N], const char* curren
 }
 
 bool cycle_button(const char* label, const char* id_text, const char* value, float width) {
+  // Its ID changes with its value: a press by keys or a pad keeps the focus on it.
+  static std::string s_refocus;
   row_label(label, width);
   char id[96];
   std::snprintf(id, sizeof id, "%s##%s", value, id_text);
-  return ImGui::Button(id, ImVec2(width, kButtonH));
+  if (s_refocus == id_text) {
+    ImGui::SetKeyboardFocusHere();
+    s_refocus.clear();
+  }
+  const bool pressed = ImGui::Button(id, ImVec2(width, kButtonH));
+  if (pressed && ImGui::GetIO().NavVisible) s_refocus = id_text;
+  return pressed;
 }
 
 void checkbox_row(const char* label, const char* id, int32_t value, void (*toggle)(LauncherModel*),
@@ -133,8 +142,8 @@ void muted_wrapped(const char* text) {
 // A card of the column width; fixed-height cards neither scroll nor show a bar.
 bool begin_panel_card(const char* id, bool fit) {
   ImGui::PushStyleColor(ImGuiCol_ChildBg, theme_color(g_th->panel));
-  if (fit) return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
-  return ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders,
+  if (fit) return begin_nav_child(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
+  return begin_nav_child(id, ImVec2(0, 0), ImGuiChildFlags_Borders,
                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 

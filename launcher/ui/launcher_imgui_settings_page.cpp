@@ -34,8 +34,8 @@ void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
   float left_bottom = origin.y, right_bottom = origin.y;
   if (video != nullptr && video->draw != nullptr) {
     const bool fit = advanced || !two_columns;
-    ImGui::BeginChild("set_l", ImVec2(column, fit ? 0.0f : kLauncherSettingsCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
-                      ImGuiWindowFlags_NoBackground);
+    begin_nav_child("set_l", ImVec2(column, fit ? 0.0f : kLauncherSettingsCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
+                    ImGuiWindowFlags_NoBackground);
     video->draw(m, theme);
     ImGui::EndChild();
     left_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
@@ -45,8 +45,8 @@ void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
     if (two_columns) ImGui::SetCursorPos(ImVec2(origin.x + column + theme.pad_md, origin.y));
     else ImGui::SetCursorPos(ImVec2(origin.x, left_bottom + theme.pad_md));
     const bool fit = launcher_settings_audio_fits(m) || !two_columns;
-    ImGui::BeginChild("set_r", ImVec2(column, fit ? 0.0f : kLauncherSettingsCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
-                      ImGuiWindowFlags_NoBackground);
+    begin_nav_child("set_r", ImVec2(column, fit ? 0.0f : kLauncherSettingsCardH), fit ? ImGuiChildFlags_AutoResizeY : 0,
+                    ImGuiWindowFlags_NoBackground);
     audio->draw(m, theme);
     ImGui::EndChild();
     right_bottom = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
@@ -60,7 +60,7 @@ void draw_settings_page(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::SetCursorPos(ImVec2(right_x, right_y + theme.pad_md));
     char id[64];
     std::snprintf(id, sizeof id, "set_r_%s", p->id);
-    ImGui::BeginChild(id, ImVec2(column, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
+    begin_nav_child(id, ImVec2(column, 0), ImGuiChildFlags_AutoResizeY, ImGuiWindowFlags_NoBackground);
     p->draw(m, theme);
     ImGui::EndChild();
     right_y = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();

@@ -53,6 +53,19 @@ void velm_draw_pattern(ImDrawList* draw_list, ImTextureID texture, ImVec2 image_
 
 ImVec4 theme_color(const float c[4]);
 
+// ImGui::BeginChild for a card or column of controls: the arrows and the
+// pad's d-pad move into, out of and across it as if its controls were the
+// page's own, with no press to enter it first. Closed with ImGui::EndChild.
+// Not for a box that only scrolls text: with nothing in it to focus, keys
+// scroll only a child that is entered on its own.
+bool begin_nav_child(const char* id, ImVec2 size, ImGuiChildFlags child_flags = 0,
+                     ImGuiWindowFlags window_flags = 0);
+
+// Escape, or the pad's back button, pressed in this frame: a dialog's answer
+// that leaves everything as it was. The press is taken, so that nothing drawn
+// after the dialog in the same frame acts on it too.
+bool dialog_cancel_pressed();
+
 // Widget calls for the shell's own pages.
 bool velm_ui_begin_card(const char* id, float width, bool fill);
 void velm_ui_end_card();
@@ -60,7 +73,8 @@ void velm_ui_heading(const char* text);
 // `text` with line breaks at spaces so no line is wider than `width`.
 std::string velm_ui_break_at_spaces(const std::string& text, float width);
 // One modal question with two buttons (labels translated); true in `*yes` or
-// `*no` when one is pressed, which also closes it. Opened with OpenPopup(title).
+// `*no` when one is pressed, which also closes it; Escape or the pad's back
+// button answers no. Opened with OpenPopup(title).
 void velm_ui_question(const char* title, const std::string& text, const char* yes_label, const char* no_label,
                       bool* yes, bool* no);
 ImVec4 velm_ui_color(int role);

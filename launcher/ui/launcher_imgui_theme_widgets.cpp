@@ -291,11 +291,15 @@ void draw_crt_background(ImVec2 pos, ImVec2 size) {
   }
 }
 
+bool begin_nav_child(const char* id, ImVec2 size, ImGuiChildFlags child_flags, ImGuiWindowFlags window_flags) {
+  return ImGui::BeginChild(id, size, child_flags | ImGuiChildFlags_NavFlattened, window_flags);
+}
+
 bool velm_ui_begin_card(const char* id, float width, bool fill) {
   ImGui::PushStyleColor(ImGuiCol_ChildBg, rgba(active_theme().panel));
   ImGuiChildFlags flags = ImGuiChildFlags_Borders;
   if (!fill) flags |= ImGuiChildFlags_AutoResizeY;
-  return ImGui::BeginChild(id != nullptr ? id : "##card", ImVec2(width, 0.0f), flags);
+  return begin_nav_child(id != nullptr ? id : "##card", ImVec2(width, 0.0f), flags);
 }
 
 void velm_ui_end_card() {
@@ -322,6 +326,17 @@ float combo_width(float at_least, const char* const* labels, int count) {
   const float needed = widest + style.FramePadding.x * 2.0f + ImGui::GetFrameHeight();
   const float room = ImGui::GetContentRegionAvail().x;
   return ImMax(at_least, room > at_least ? ImMin(needed, room) : needed);
+}
+
+bool dialog_cancel_pressed() {
+  ImGuiContext& g = *GImGui;
+  const bool pad = (g.IO.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad) != 0;
+  ImGuiKey key = ImGuiKey_None;
+  if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) key = ImGuiKey_Escape;
+  else if (pad && ImGui::IsKeyPressed(ImGuiKey_NavGamepadCancel, false)) key = ImGuiKey_NavGamepadCancel;
+  if (key == ImGuiKey_None) return false;
+  ImGui::SetKeyOwner(key, ImGui::GetID("##dialog_cancel"), ImGuiInputFlags_LockThisFrame);
+  return true;
 }
 
 void velm_ui_heading(const char* text) { eyebrow_tracked(launcher_i18n_text(text)); }
@@ -363,6 +378,7 @@ void velm_ui_question(const char* title, const std::string& text, const char* ye
   if (ImGui::Button(launcher_i18n_text(yes_label), ImVec2(150, 34))) *yes = true;
   ImGui::SameLine(0, 10);
   if (ImGui::Button(launcher_i18n_text(no_label), ImVec2(150, 34))) *no = true;
+  if (!*yes && dialog_cancel_pressed()) *no = true;
   if (*yes || *no) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

@@ -69,7 +69,9 @@ void open_logs_folder(const Layout& layout) {
 
 // Wrapped text that takes at most `max_lines` lines of the page; a longer
 // text scrolls in a box of that height, so nothing the tool printed can push
-// the page's buttons out of reach.
+// the page's buttons out of reach. Such a box (and the log's) holds only
+// text, so it stays a plain child: keys and the pad enter it with Return or A
+// and then scroll it.
 void wrapped_at_most(const char* id, int role, const std::string& text, int max_lines) {
   float width = ImGui::GetContentRegionAvail().x;
   float line = ImGui::GetTextLineHeightWithSpacing();

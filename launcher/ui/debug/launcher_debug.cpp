@@ -253,6 +253,37 @@ bool run_control_command(const LauncherPlatform* platform, const LauncherDebugCo
   return true;
 }
 
+// focused:LABEL waits, as press: does, until keyboard or gamepad navigation has
+// put its cursor on the named control and scrolled all of it into view; then
+// says so, or says what it found instead.
+// Without a label it only says where the focus is, at once.
+bool run_focused_command(const LauncherDebugCommand& c) {
+  LauncherItemFocus f;
+  const bool any = launcher_item_focus(c.arg, &f);
+  if (c.arg[0] == '\0') {
+    std::fprintf(stderr, "[dbg] focus on %s%s%s%s\n", any ? "\"" : "", any ? f.label.c_str() : "no control",
+                 any ? "\"" : "", any && !f.cursor_shown ? " (cursor hidden)" : "");
+    return true;
+  }
+  const bool ready = any && f.matches && f.cursor_shown && f.whole_in_view;
+  const Uint64 now = SDL_GetTicks();
+  if (!ready) {
+    if (!s_control_waiting) s_control_waiting = true, s_control_since = now;
+    if (now - s_control_since < Uint64(s_press_patience_ms)) return false;
+  }
+  s_control_waiting = false;
+  if (ready) {
+    std::fprintf(stderr, "[dbg] focused: \"%s\"\n", c.arg);
+  } else if (!any || !f.matches) {
+    std::fprintf(stderr, "[dbg] focused: expected \"%s\", the focus is on %s%s%s\n", c.arg, any ? "\"" : "",
+                 any ? f.label.c_str() : "no control", any ? "\"" : "");
+  } else {
+    std::fprintf(stderr, "[dbg] focused: expected \"%s\" %s\n", c.arg,
+                 !f.cursor_shown ? "with the focus cursor shown" : "wholly in view");
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Screenshot ---------------------------------------------------------------------
@@ -347,6 +378,8 @@ LauncherDebugCommand launcher_debug_parse(const char* command) {
     c.kind = LAUNCHER_DEBUG_HOVER;
   } else if (starts_with(command, "waitfor:", &a)) {
     c.kind = LAUNCHER_DEBUG_WAITFOR;
+  } else if (starts_with(command, "focused:", &a)) {
+    c.kind = LAUNCHER_DEBUG_FOCUSED;
   } else if (std::strcmp(command, "quit") == 0) {
     c.kind = LAUNCHER_DEBUG_QUIT;
   } else if (std::strcmp(command, "close") == 0) {
@@ -380,12 +413,14 @@ bool launcher_debug_needs_model(LauncherDebugKind kind) {
 
 bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
   // Every script ends by closing the window.
+  if (launcher_debug_pads_end_tap()) return false;  // a tapped pad button is let go in a step of its own
   if (g_cmd_index >= g_cmd_count) return true;
   LauncherDebugCommand c = launcher_debug_parse(g_cmds[g_cmd_index]);
   // Page commands wait for a step where the pages exist again.
   if (!model && launcher_debug_needs_model(c.kind)) return false;
   bool control = c.kind == LAUNCHER_DEBUG_PRESS || c.kind == LAUNCHER_DEBUG_HOVER || c.kind == LAUNCHER_DEBUG_WAITFOR;
   if (control && !run_control_command(platform, c)) return false;
+  if (c.kind == LAUNCHER_DEBUG_FOCUSED && !run_focused_command(c)) return false;
   ++g_cmd_index;
 
   switch (c.kind) {
@@ -432,6 +467,7 @@ bool launcher_debug_run_next(LauncherPlatform* platform, LauncherModel* model) {
     case LAUNCHER_DEBUG_PRESS:
     case LAUNCHER_DEBUG_HOVER:
     case LAUNCHER_DEBUG_WAITFOR:
+    case LAUNCHER_DEBUG_FOCUSED:
       break;  // already run above
     case LAUNCHER_DEBUG_UNKNOWN:
       if (launcher_debug_pad_command(c.arg)) break;
@@ -454,6 +490,10 @@ void launcher_debug_init(void) {
   const char* idle = std::getenv("LNG_SCRIPT_IDLE");
   g_idle = g_active && idle != nullptr && std::strcmp(idle, "1") == 0;
   if (g_active) std::fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
+  if (g_cmd_count == LAUNCHER_DEBUG_MAX_COMMANDS) {
+    std::fprintf(stderr, "[dbg] script: only the first %d commands are run\n", g_cmd_count);
+  }
+  if (std::strlen(script) > n) std::fprintf(stderr, "[dbg] script cut to its first %zu bytes\n", n);
 }
 
 bool launcher_debug_active(void) { return g_active; }

@@ -9,8 +9,9 @@
 extern "C" {
 #endif
 
-#define LAUNCHER_DEBUG_SCRIPT_SIZE 2048
-#define LAUNCHER_DEBUG_MAX_COMMANDS 64
+/* Room for a page driven by keys or a pad alone: one command a key press. */
+#define LAUNCHER_DEBUG_SCRIPT_SIZE 8192
+#define LAUNCHER_DEBUG_MAX_COMMANDS 256
 #define LAUNCHER_DEBUG_TEXT_SIZE 256
 
 typedef enum LauncherDebugKind {
@@ -29,6 +30,7 @@ typedef enum LauncherDebugKind {
   LAUNCHER_DEBUG_PRESS,
   LAUNCHER_DEBUG_HOVER,
   LAUNCHER_DEBUG_WAITFOR,
+  LAUNCHER_DEBUG_FOCUSED,
   LAUNCHER_DEBUG_UNKNOWN
 } LauncherDebugKind;
 

@@ -22,6 +22,9 @@ struct VirtualPad {
 
 VirtualPad s_pads[kMaxPads];
 int s_count = 0;
+// The button a padtap holds until the next step, on the pad it pressed; -1: none.
+int s_tap_button = -1;
+SDL_Joystick* s_tap_joystick = nullptr;
 
 bool enabled() {
   const char* v = std::getenv("LNG_TEST_PADS");
@@ -71,6 +74,7 @@ void attach(const char* name) {
 void detach_last() {
   if (s_count == 0) return;
   VirtualPad& pad = s_pads[--s_count];
+  if (s_tap_joystick == pad.joystick) s_tap_button = -1, s_tap_joystick = nullptr;
   SDL_CloseJoystick(pad.joystick);
   SDL_DetachVirtualJoystick(pad.id);
   std::fprintf(stderr, "[dbg] pad detached: id=%u\n", static_cast<unsigned>(pad.id));
@@ -106,7 +110,28 @@ void set_input(const char* arg, bool axis) {
   if (!ok) std::fprintf(stderr, "[dbg] pad input refused: %s\n", arg);
 }
 
+void tap(const char* name) {
+  const int index = s_count > 0 ? index_of(name, false) : -1;
+  SDL_Joystick* joystick = s_count > 0 ? s_pads[s_count - 1].joystick : nullptr;
+  if (index < 0 || !SDL_SetJoystickVirtualButton(joystick, index, true)) {
+    std::fprintf(stderr, "[dbg] pad tap refused: %s\n", name);
+    return;
+  }
+  s_tap_button = index;
+  s_tap_joystick = joystick;
+}
+
 }  // namespace
+
+bool launcher_debug_pads_end_tap() {
+  if (s_tap_button < 0) return false;
+  if (!SDL_SetJoystickVirtualButton(s_tap_joystick, s_tap_button, false)) {
+    std::fprintf(stderr, "[dbg] pad button %d not let go: %s\n", s_tap_button, SDL_GetError());
+  }
+  s_tap_button = -1;
+  s_tap_joystick = nullptr;
+  return true;
+}
 
 bool launcher_debug_pad_command(const char* command) {
   if (command == nullptr || !enabled()) return false;
@@ -119,6 +144,8 @@ bool launcher_debug_pad_command(const char* command) {
     detach_last();
   } else if (starts_with(command, "padbtn:", &arg)) {
     set_input(arg, false);
+  } else if (starts_with(command, "padtap:", &arg)) {
+    tap(arg);
   } else if (starts_with(command, "padaxis:", &arg)) {
     set_input(arg, true);
   } else {

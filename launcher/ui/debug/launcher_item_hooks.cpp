@@ -19,6 +19,7 @@ namespace {
 
 struct Record {
   ImGuiID id = 0;
+  ImRect rect;                // where it is, whole
   ImRect shown;               // the part inside its window's clip rectangle
   bool in_view = false;
   bool disabled = false;
@@ -113,6 +114,7 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb
   }
   ImRect rect = item_data ? item_data->Rect : bb;
   ImGuiItemFlags flags = item_data ? item_data->ItemFlags : ctx->CurrentItemFlags;
+  r->rect = rect;
   r->shown = rect;
   r->shown.ClipWith(window->ClipRect);
   r->in_view = r->shown.GetWidth() > 0.0f && r->shown.GetHeight() > 0.0f;
@@ -197,6 +199,23 @@ void launcher_item_label(ImGuiID id, const char* label, bool id_syntax) {
   set_label(ctx, id, label, id_syntax);
   if (!id_syntax || !current_frame(ctx) || !label) return;
   if (Record* r = find_record(id)) r->id_text = label;
+}
+
+bool launcher_item_focus(const char* query, LauncherItemFocus* out) {
+  LauncherItemFocus focus;
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  const Record* r = current_frame(ctx) && ctx->NavId != 0 ? find_record(ctx->NavId) : nullptr;
+  if (r) {
+    focus.label = r->label.empty() ? r->id_text : r->label;  // a control without text by its "##" ID
+    focus.matches = query != nullptr && *query != '\0' && names(*r, query);
+    focus.cursor_shown = ctx->NavCursorVisible;
+    // Half a unit of slack: ImGui rounds clip rectangles to whole pixels.
+    ImRect room = r->shown;
+    room.Expand(0.5f);
+    focus.whole_in_view = r->in_view && room.Contains(r->rect);
+  }
+  if (out) *out = focus;
+  return r != nullptr;
 }
 
 bool launcher_item_find(const char* label, LauncherItemFound* out) {

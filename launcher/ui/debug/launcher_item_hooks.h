@@ -8,6 +8,8 @@
 
 #include "imgui.h"
 
+#include <string>
+
 struct ImGuiContext;
 
 // One control found by its label.
@@ -22,6 +24,14 @@ struct LauncherItemFound {
   int matches = 0;    // controls of the frame with this label (0: none drawn)
 };
 
+// The control that keyboard or gamepad navigation has focused in the frame drawn last.
+struct LauncherItemFocus {
+  bool matches = false;      // it is the control the query names (same rules as launcher_item_find)
+  bool cursor_shown = false; // the focus frame is drawn around it
+  bool whole_in_view = false; // all of it lies inside the visible part of its window
+  std::string label;         // the text it shows, or its whole label when it shows none ("##scale")
+};
+
 // Switches recording on or off for the current ImGui context.
 void launcher_item_hooks_enable(bool on);
 
@@ -33,6 +43,10 @@ void launcher_item_hooks_enable(bool on);
 // the one in the frontmost window wins, then the first drawn there. Returns
 // false when no control of that frame that is in view shows this label.
 bool launcher_item_find(const char* label, LauncherItemFound* out);
+
+// Whether navigation has focused a control of the frame drawn last; `query`
+// (may be null) names the control expected there.
+bool launcher_item_focus(const char* query, LauncherItemFocus* out);
 
 // For widgets that draw their text themselves under an ID without text: gives
 // the item just added the label the user sees. `id_syntax`: the text may carry

@@ -83,7 +83,8 @@ class PageWatch : public HeadlessImGui {
     for (int i = 0; i < n; ++i) frame();
   }
 
-  // Clicks the control `label` of the window whose name holds `window` on the next frame.
+  // Clicks the control `label` of the window whose name holds `window` on the next frame
+  // (the header's buttons are in "##launcher/header").
   void press(const char* window, const char* label) {
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
       if (std::string(w->Name).find(window) == std::string::npos) continue;
@@ -93,7 +94,7 @@ class PageWatch : public HeadlessImGui {
     }
     FAIL() << "no window " << window;
   }
-  void press_back() { press("##launcher", "< Back"); }
+  void press_back() { press("##launcher/header", "< Back"); }
 
   // A copy to compare bytes with, padding included.
   RecompLauncherCSettings settings_now() {
@@ -257,7 +258,7 @@ TEST_F(PageWatch, TheShellHearsEachOfItsPagesLeftOnce) {
   frame();
   EXPECT_EQ(s_left, std::vector<int>{LAUNCHER_PAGE_SETUP});
 
-  press("##launcher", "Saves");
+  press("##launcher/header", "Saves");
   EXPECT_NE(frame().find("SAVES PAGE"), std::string::npos);
   press_back();
   frame();

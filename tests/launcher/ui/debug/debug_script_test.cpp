@@ -59,8 +59,8 @@ TEST(ScriptSplit, RunsOfSeparatorsAndLeadingBlanksMakeNoEmptyCommands) {
 }
 
 TEST(ScriptSplit, StopsAtTheLimit) {
-  Fields got = split(repeat("wait:1;", 70));
-  EXPECT_EQ(got.size(), 64u);
+  Fields got = split(repeat("wait:1;", LAUNCHER_DEBUG_MAX_COMMANDS + 6));
+  EXPECT_EQ(got.size(), size_t(LAUNCHER_DEBUG_MAX_COMMANDS));
   EXPECT_EQ(split("a;b;c;d", 2), (Fields{"a", "b"}));
 }
 
@@ -103,6 +103,9 @@ TEST(ScriptParse, PrefixesDecideInOrderAndArgumentsAreRead) {
       {"Quit", LAUNCHER_DEBUG_UNKNOWN, 0},
       {"View:settings", LAUNCHER_DEBUG_UNKNOWN, 0},
       {"shot", LAUNCHER_DEBUG_UNKNOWN, 0},
+      {"focused:PLAY", LAUNCHER_DEBUG_FOCUSED, 0},
+      {"focused:", LAUNCHER_DEBUG_FOCUSED, 0},
+      {"focused", LAUNCHER_DEBUG_UNKNOWN, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -213,19 +216,19 @@ TEST_F(Script, WithoutCommandsStaysInactive) {
   }
 }
 
-TEST_F(Script, KeepsTheFirst64Commands) {
+TEST_F(Script, KeepsTheFirst256CommandsAndSaysSo) {
   std::string script;
-  for (int i = 0; i < 70; ++i) script += "wait:" + std::to_string(i) + ";";
-  EXPECT_EQ(init(script.c_str()), "[dbg] script: 64 commands\n");
-  EXPECT_STREQ(launcher_debug_command(63), "wait:63");
+  for (int i = 0; i < 270; ++i) script += "wait:" + std::to_string(i) + ";";
+  EXPECT_EQ(init(script.c_str()), "[dbg] script: 256 commands\n[dbg] script: only the first 256 commands are run\n");
+  EXPECT_STREQ(launcher_debug_command(255), "wait:255");
 }
 
-TEST_F(Script, LongScriptIsCutAt2047Characters) {
-  // 2045 characters of text command, a separator, then "quit" of which only "q" fits.
-  std::string script = "text:" + std::string(2040, 'a') + ";quit";
-  init(script.c_str());
+TEST_F(Script, LongScriptIsCutAt8191CharactersAndSaysSo) {
+  // 8189 characters of text command, a separator, then "quit" of which only "q" fits.
+  std::string script = "text:" + std::string(8184, 'a') + ";quit";
+  EXPECT_EQ(init(script.c_str()), "[dbg] script: 2 commands\n[dbg] script cut to its first 8191 bytes\n");
   ASSERT_EQ(launcher_debug_command_count(), 2);
-  EXPECT_EQ(std::strlen(launcher_debug_command(0)), 2045u);
+  EXPECT_EQ(std::strlen(launcher_debug_command(0)), 8189u);
   EXPECT_STREQ(launcher_debug_command(1), "q");
 }
 

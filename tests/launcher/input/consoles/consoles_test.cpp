@@ -79,6 +79,22 @@ TEST_F(ConsoleBinds, PlayStationCommaKeyRoundTrips) {
   }
 }
 
+// The bind files' reader skips white space around a header or a key as the
+// key writer does, so a binding set lands where it is read.
+TEST_F(ConsoleBinds, WhiteSpaceAroundHeadersAndKeys) {
+  static const VkBindTable t = table(2);
+  vk_psx_binds_configure(&t);
+  std::string p = path("keybinds.ini");
+  lngtest::write_file(p, "[player2]\n\x0c[player1]\n\x0bjump\x0c= Q\n");
+  vk_psx_binds_init(p.c_str());
+  EXPECT_EQ(vk_psx_binds_get(1, 0, 0), SDL_SCANCODE_Q);
+  EXPECT_EQ(vk_psx_binds_get(2, 0, 0), SDL_SCANCODE_Z);
+  vk_psx_binds_set(1, 0, 0, SDL_SCANCODE_W);
+  vk_psx_binds_init(p.c_str());
+  EXPECT_EQ(vk_psx_binds_get(1, 0, 0), SDL_SCANCODE_W);
+  EXPECT_EQ(vk_psx_binds_get(2, 0, 0), SDL_SCANCODE_Z);
+}
+
 TEST_F(ConsoleBinds, GameBoyFlatLines) {
   static const VkBindTable t = table(1);
   vk_gb_binds_configure(&t);

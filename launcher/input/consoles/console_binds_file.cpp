@@ -107,7 +107,7 @@ int32_t key_code(const std::string& name) {
     int32_t code;
   } kAliases[] = {{"enter", 40},  {"return", 40}, {"tab", 43},       {"space", 44},  {"lshift", 225},
                   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},    {"backslash", 49}, {"escape", 41},
-                  {"esc", 41},     {"backspace", 42}, {"comma", 54}};
+                  {"esc", 41},     {"backspace", 42}, {"comma", 54}, {"keypad comma", 133}};
   std::string l = lower(n.substr(0, 31));
   for (const auto& a : kAliases) {
     if (l == a.alias) return a.code;

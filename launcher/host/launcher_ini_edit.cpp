@@ -10,38 +10,34 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (is_blank(s[b]) || s[b] == '\r')) ++b;
-  while (e > b && (is_blank(s[e - 1]) || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // The name of a "[name]" line, or false when the line is no section header.
+// A header without "]" is named "" as the readers take it: what follows it
+// counts with the lines before any header.
 bool section_name(const std::string& line, std::string* name) {
-  std::string t = trim(line);
+  std::string t = launcher_ini_trim(line);
   if (t.empty() || t[0] != '[') return false;
   size_t close = t.find(']');
-  *name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  *name = close == std::string::npos ? std::string() : launcher_ini_trim(t.substr(1, close - 1));
   return true;
 }
 
-// Whether `line` is `key`, blanks and "=" (after a leading "#" when `commented`).
+// Whether `line` is `key`, white space and "=" (after a leading "#" when
+// `commented`): the line the readers take as the key's.
 bool is_key_line(const std::string& line, const std::string& key, bool commented) {
   size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
+  while (i < line.size() && is_space(line[i])) ++i;
   if (commented) {
     if (i >= line.size() || line[i] != '#') return false;
     ++i;
-    while (i < line.size() && is_blank(line[i])) ++i;
+    while (i < line.size() && is_space(line[i])) ++i;
   }
   if (line.size() - i < key.size() || !launcher_ini_equal(line.substr(i, key.size()), key)) return false;
   i += key.size();
-  while (i < line.size() && is_blank(line[i])) ++i;
+  while (i < line.size() && is_space(line[i])) ++i;
   return i < line.size() && line[i] == '=';
 }
 
@@ -58,6 +54,13 @@ std::vector<std::string> launcher_split_lines(const std::string& text) {
     start = lf == std::string::npos ? text.size() : lf + 1;
   }
   return lines;
+}
+
+std::string launcher_ini_trim(const std::string& text) {
+  size_t b = 0, e = text.size();
+  while (b < e && is_space(text[b])) ++b;
+  while (e > b && is_space(text[e - 1])) --e;
+  return text.substr(b, e - b);
 }
 
 std::string launcher_ini_clean(const std::string& text) {
@@ -95,20 +98,16 @@ void LauncherIniEdit::set(const std::string& section, const std::string& key, co
                           const char* separator) {
   const std::string line = launcher_ini_clean(key) + separator + launcher_ini_clean(value);
   // Every block of the section: a section may appear more than once, and the
-  // readers take a key's last line across all of them.
+  // readers take a key's last line across all of them. The lines before the
+  // first header are a block of the unnamed section.
   std::vector<std::pair<size_t, size_t>> blocks;
-  std::string name;
-  if (section.empty()) {
-    size_t end = 0;
-    while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
-    blocks.push_back({0, end});
-  } else {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      if (!section_name(lines_[i], &name) || !launcher_ini_equal(name, section)) continue;
-      size_t end = i + 1;
-      while (end < lines_.size() && !section_name(lines_[end], &name)) ++end;
-      blocks.push_back({i + 1, end});
-    }
+  std::string name, next;
+  size_t begin = 0;
+  for (size_t i = 0; i <= lines_.size(); ++i) {
+    if (i < lines_.size() && !section_name(lines_[i], &next)) continue;
+    if (launcher_ini_equal(name, section)) blocks.push_back({begin, i});
+    name = next;
+    begin = i + 1;
   }
   if (blocks.empty()) {
     if (!lines_.empty() && !lines_.back().empty()) lines_.push_back("");
@@ -117,7 +116,7 @@ void LauncherIniEdit::set(const std::string& section, const std::string& key, co
     changed_ = true;
     return;
   }
-  replace_or_insert(blocks, trim(key), line);
+  replace_or_insert(blocks, launcher_ini_trim(key), line);
 }
 
 void LauncherIniEdit::replace_or_insert(const std::vector<std::pair<size_t, size_t>>& blocks, const std::string& key,
@@ -137,7 +136,7 @@ void LauncherIniEdit::replace_or_insert(const std::vector<std::pair<size_t, size
   const auto [begin, end] = blocks.back();
   size_t at = begin;
   for (size_t i = begin; i < end; ++i) {
-    if (!trim(lines_[i]).empty()) at = i + 1;
+    if (!launcher_ini_trim(lines_[i]).empty()) at = i + 1;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
   changed_ = true;

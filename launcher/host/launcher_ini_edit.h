@@ -20,6 +20,10 @@ std::vector<std::string> launcher_split_lines(const std::string& text);
 // that are not UTF-8) becomes a space.
 std::string launcher_ini_clean(const std::string& text);
 
+// `text` without the white space every reader and writer of these files
+// skips around a line, a name or a value: space, tab, CR, LF, VT and FF.
+std::string launcher_ini_trim(const std::string& text);
+
 // Whole-text equality ignoring ASCII case.
 bool launcher_ini_equal(const std::string& a, const std::string& b);
 

@@ -125,15 +125,6 @@ const char* file_path(const RecompLauncherCConfig* c) {
   return c->settings_path && *c->settings_path ? c->settings_path : "config.ini";
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 int32_t* int_field(RecompLauncherCSettings* s, const Row& r) {
   return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(s) + r.offset);
 }
@@ -158,7 +149,7 @@ bool parse_int(const std::string& text, int min, int max, int* out) {
 // The value of a non-text row: cut at a comment, trimmed, converted by kind.
 bool convert(const Row& r, std::string value, int* out) {
   size_t cut = value.find_first_of("#;");
-  if (cut != std::string::npos) value = trim(value.substr(0, cut));
+  if (cut != std::string::npos) value = launcher_ini_trim(value.substr(0, cut));
   switch (r.kind) {
     case Kind::kInt: return parse_int(value, r.min, r.max, out);
     case Kind::kBool:
@@ -193,16 +184,16 @@ void load_text(RecompLauncherCSettings* s, const RecompLauncherCConfig* c, const
   std::string section;
   for (const std::string& raw : launcher_split_lines(text)) {
     if (raw.size() >= kMaxLine) continue;  // too long for a setting: ignored whole
-    std::string line = trim(raw);
+    std::string line = launcher_ini_trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
-      section = close == std::string::npos ? std::string() : trim(line.substr(1, close - 1)).substr(0, 63);
+      section = close == std::string::npos ? std::string() : launcher_ini_trim(line.substr(1, close - 1)).substr(0, 63);
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos || section.empty()) continue;
-    apply_line(s, c, section, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    apply_line(s, c, section, launcher_ini_trim(line.substr(0, eq)), launcher_ini_trim(line.substr(eq + 1)));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL_gamepad.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,12 +42,7 @@ struct Store {
 
 Store s_stores[VK_PAD_MAX_STORES];
 
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
-}
+std::string trim(const std::string& s) { return launcher_ini_trim(s); }
 
 std::string lower(std::string s) {
   for (char& c : s) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -67,12 +63,13 @@ Tokens spec_defaults(const VkPadSpec* spec) {
   return t;
 }
 
-// A token as read: the text before any comma, lower case; "none" and
-// "disabled" are unbound. Tokens are cut to fit the store's fixed size.
+// A token as read: the text before any comma, lower case, cut to fit the
+// store's fixed size (and trimmed again, as it reads back); "none" and
+// "disabled" are unbound.
 std::string read_token(const std::string& value) {
   std::string t = lower(trim(value.substr(0, value.find(','))));
-  if (t == "none" || t == "disabled") return "";
-  return t.substr(0, VK_PAD_TOKEN_SIZE - 1);
+  t = trim(t.substr(0, VK_PAD_TOKEN_SIZE - 1));
+  return t == "none" || t == "disabled" ? "" : t;
 }
 
 int key_index(const VkPadSpec* spec, const std::string& key) {
@@ -89,11 +86,27 @@ KnownPad* find_known(Store& s, const std::string& guid) {
   return nullptr;
 }
 
-KnownPad* add_known(Store& s, const std::string& guid) {
+// A GUID as the file holds it, in a "[mapping.<guid>]" header and as a
+// "[gamepads]" key, cut to the field. SDL writes hex digits; letters,
+// digits, "-", "_" and "." are taken, and a GUID with any other character
+// (one that could not be read back the same) is refused: "".
+std::string stored_guid(const std::string& guid) {
+  std::string g = guid.substr(0, VK_PAD_GUID_SIZE - 1);
+  for (char c : g) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '_' || c == '.';
+    if (!plain) return "";
+  }
+  return g;
+}
+
+KnownPad* add_known(Store& s, const std::string& given) {
+  const std::string guid = stored_guid(given);
+  if (guid.empty()) return nullptr;
   if (KnownPad* k = find_known(s, guid)) return k;
-  if (s.known.size() >= VK_PAD_MAX_KNOWN || guid.empty()) return nullptr;
+  if (s.known.size() >= VK_PAD_MAX_KNOWN) return nullptr;
   KnownPad k;
-  k.guid = launcher_ini_clean(guid).substr(0, VK_PAD_GUID_SIZE - 1);
+  k.guid = guid;
   k.deadzone = s.spec->default_deadzone;
   k.tokens.assign(buttons(s.spec), "");
   s.known.push_back(k);
@@ -111,30 +124,34 @@ bool is_legacy(const VkPadSpec* spec, const std::string& line) {
 int clamp_deadzone(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 
 // A pad's name as the file keeps it: one clean line that fits the name field,
-// cut before a character rather than inside one.
-std::string stored_name(const char* name) {
-  std::string text = launcher_ini_clean(name);
+// cut before a character rather than inside one, without the blanks at its
+// ends that the reader drops.
+std::string stored_name(const std::string& name) {
+  std::string text = trim(launcher_ini_clean(name));
   if (text.size() < VK_PAD_NAME_SIZE) return text;
   size_t n = VK_PAD_NAME_SIZE - 1;
   while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0u) == 0x80u) --n;
   text.resize(n);
-  return text;
+  return trim(text);
 }
 
 // Parses the file: owned sections fill the store, everything else is kept.
 void parse(Store& s, const std::string& text) {
   enum { kForeign, kMapping, kGamepads, kPad } where = kForeign;
   KnownPad* pad = nullptr;
+  std::vector<std::string> sections;  // the pads' "[mapping.<guid>]" sections in file order
   for (const std::string& raw : launcher_split_lines(text)) {
     std::string line = trim(raw);
     if (!line.empty() && line[0] == '[') {
       size_t close = line.find(']');
-      std::string name = lower(trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+      const std::string header = trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      const std::string name = lower(header);
       if (name == "mapping") where = kMapping;
       else if (name == "gamepads") where = kGamepads;
       else if (name.compare(0, 8, "mapping.") == 0) {
         where = kPad;
-        pad = add_known(s, name.substr(8));
+        pad = add_known(s, header.substr(8));  // the GUID as written
+        if (pad) sections.push_back(pad->guid);
       } else where = kForeign;
       if (where != kForeign) continue;
     }
@@ -147,8 +164,9 @@ void parse(Store& s, const std::string& text) {
     std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
     if (where == kGamepads) {
       KnownPad* k = add_known(s, key);
-      if (k && !value.empty()) {
-        k->name = launcher_ini_clean(value).substr(0, VK_PAD_NAME_SIZE - 1);
+      const std::string name = stored_name(value);
+      if (k && !name.empty()) {
+        k->name = name;
         k->custom = true;
       }
     } else if (where == kMapping) {
@@ -162,6 +180,15 @@ void parse(Store& s, const std::string& text) {
   }
   // Trailing empty lines would pile up ahead of the owned sections.
   while (!s.foreign.empty() && trim(s.foreign.back()).empty()) s.foreign.pop_back();
+  // The pads in the order of their sections, as they are written: a pad
+  // named only under "[gamepads]" follows them, and the list reads back the same.
+  auto section_of = [&](const KnownPad& k) {
+    size_t i = 0;
+    while (i < sections.size() && !launcher_ini_equal(sections[i], k.guid)) ++i;
+    return i;
+  };
+  std::stable_sort(s.known.begin(), s.known.end(),
+                   [&](const KnownPad& a, const KnownPad& b) { return section_of(a) < section_of(b); });
 }
 
 // A cardinal button that carries another direction's default token while

@@ -42,12 +42,17 @@ void mutate(std::mt19937& rng, std::vector<uint8_t>& b) {
 
 }  // namespace
 
+// Targets that write and read files for each input ask for fewer.
+#ifndef LNG_REPLAY_ROUNDS
+#define LNG_REPLAY_ROUNDS 20000
+#endif
+
 int main(int argc, char** argv) {
   int files = 0;
   for (int i = 1; i < argc; ++i) files += replay_path(argv[i]);
   std::mt19937 rng(20261213);
   std::vector<uint8_t> input;
-  const int rounds = 20000;
+  const int rounds = LNG_REPLAY_ROUNDS;
   for (int i = 0; i < rounds; ++i) {
     if (i % 50 == 0) {
       input.resize(rng() % 400);

@@ -3,12 +3,12 @@
 #include "launcher/host/launcher_ng_capi.h"
 #include "launcher/host/launcher_window_size.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,27 +18,6 @@ void check(bool ok) {
 
 bool side_ok(int v) { return v >= 200 && v <= 16384; }
 
-std::string s_folder;
-
-void remove_folder() {
-  if (s_folder.empty()) return;
-  unlink((s_folder + "/launcher-window.ini").c_str());
-  rmdir(s_folder.c_str());
-}
-
-// One file, rewritten for each input, in memory where the system has a
-// memory-backed folder.
-const std::string& size_file() {
-  static const std::string path = [] {
-    std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/lng-fuzz-XXXXXX" : "/tmp/lng-fuzz-XXXXXX";
-    check(mkdtemp(folder.data()) != nullptr);
-    s_folder = folder;
-    std::atexit(remove_folder);
-    return folder + "/launcher-window.ini";
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,11 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int one = launcher_window_dimension(text.c_str());
   check(one == 0 || side_ok(one));
 
-  const std::string& path = size_file();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr);
-  check(std::fwrite(data, 1, size, f) == size);
-  std::fclose(f);
+  static const std::string path = fuzz_scratch::path("launcher-window.ini");
+  fuzz_scratch::write(path, data, size);
   int w = 0, h = 0;
   std::string read_from = path;
   launcher_window_size_read(&read_from, &w, &h);

@@ -57,12 +57,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
-}
+std::string trim(const std::string& s) { return launcher_ini_trim(s); }
 
 bool read(State& state, const std::string& path, const Visit& visit) {
   state.path = path;
@@ -112,7 +107,7 @@ int32_t key_code(const std::string& name) {
     int32_t code;
   } kAliases[] = {{"enter", 40},  {"return", 40}, {"tab", 43},       {"space", 44},  {"lshift", 225},
                   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},    {"backslash", 49}, {"escape", 41},
-                  {"esc", 41},     {"backspace", 42}, {"comma", 54}};
+                  {"esc", 41},     {"backspace", 42}, {"comma", 54}, {"keypad comma", 133}};
   std::string l = lower(n.substr(0, 31));
   for (const auto& a : kAliases) {
     if (l == a.alias) return a.code;

@@ -35,10 +35,12 @@ void visit(const std::string& section, const std::string& key, const std::string
   s_state.keys[p][i][1] = comma == std::string::npos ? 0 : cb::key_code(v.substr(comma + 1));
 }
 
-// A key's name as this file writes it: the comma key by name, so it never
-// reads as the separator.
+// A key's name as this file writes it: the comma keys (SDL's "," and
+// "Keypad ,") by names without a comma, so they never read as the separator.
 std::string slot_name(int32_t code) {
-  return code == SDL_SCANCODE_COMMA ? std::string("Comma") : cb::key_name(code);
+  if (code == SDL_SCANCODE_COMMA) return "Comma";
+  if (code == SDL_SCANCODE_KP_COMMA) return "Keypad Comma";
+  return cb::key_name(code);
 }
 
 std::string slots_text(int p, int i) {

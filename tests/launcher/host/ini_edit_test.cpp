@@ -55,6 +55,19 @@ TEST_F(IniEditTest, KeyWriterCases) {
       {"section twice, a new key goes to the later block", "[A]\nx = 1\n[B]\n[A]\nz = 3\n", "A", "k", "9",
        "[A]\nx = 1\n[B]\n[A]\nz = 3\nk = 9\n"},
       {"flat file, duplicate key", "k=1\nk=2\n[S]\nk=3\n", "", "k", "9", "k=1\nk = 9\n[S]\nk=3\n"},
+      // A header without "]" names no section for the readers: the lines under
+      // it, like those under "[]", belong with the lines before any header.
+      {"unclosed header is not the section", "[A\nk = 1\n", "A", "k", "9", "[A\nk = 1\n\n[A]\nk = 9\n"},
+      {"unclosed header ends a section", "[A]\nk = 1\n[B\nk = 2\n", "A", "k", "9", "[A]\nk = 9\n[B\nk = 2\n"},
+      {"flat keys after an empty or unclosed header", "k=1\n[S]\nk=2\n[]\nk=3\n[x\ny=4\n", "", "k", "9",
+       "k=1\n[S]\nk=2\n[]\nk = 9\n[x\ny=4\n"},
+      {"flat key new after an unclosed header", "[S]\nk=2\n[x\ny=4\n", "", "k", "9", "[S]\nk=2\n[x\ny=4\nk = 9\n"},
+      // The readers skip CR, VT and FF around a line or a name like blanks.
+      {"header after a form feed", "[A]\nx = 1\n\x0b[B]\nk = 2\n", "A", "k", "9",
+       "[A]\nx = 1\nk = 9\n\x0b[B]\nk = 2\n"},
+      {"key after a form feed or before a CR", "[A]\n#k = 0\n[A]\n\x0ck = 1\nx\r= 2\n", "A", "k", "9",
+       "[A]\n#k = 0\n[A]\nk = 9\nx\r= 2\n"},
+      {"key before a CR", "[A]\n#x = 0\nx\r= 2\n", "A", "x", "9", "[A]\n#x = 0\nx = 9\n"},
       {"C1 controls and bytes that are not UTF-8 become spaces too", "[A]\n", "A", "Name", "Pad\xC2\x85X\xE9 \xC3\xA9",
        "[A]\nName = Pad X  \xC3\xA9\n"},
   };

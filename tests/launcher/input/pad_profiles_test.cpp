@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "launcher/host/launcher_ini_edit.h"
 #include "test_support.h"
@@ -134,6 +135,34 @@ TEST_F(PadProfiles, LongNamesAreCutBetweenCharacters) {
   vk_pad_binds_name(&kSpec, path.c_str(), "0300cc", name, sizeof name);
   EXPECT_EQ(std::string(name), long_name.substr(0, 62));
   EXPECT_NE(lngtest::read_file(path).find("0300cc = " + long_name.substr(0, 62) + "\n"), std::string::npos);
+}
+
+// What the store reads, it writes as it will read it again: a name cut
+// between characters and without blanks at its ends, a GUID in the case it
+// was given, no GUID the file could not hold in a "[mapping.<guid>]" header
+// and a "[gamepads]" key, and the pads in the order of their sections (the
+// order they are written in).
+TEST_F(PadProfiles, ProfilesReadBackAsWritten) {
+  const std::string n62(62, 'N'), a46(46, 'a');
+  lngtest::write_file(path, "[gamepads]\n0300ee = \x01\n0300cc = " + n62 + "\xC3\xA9\n0300ff\x9B = Pad\n"
+                            "[mapping.0300DD]\njump = " + a46 + " b\n[mapping.03=00]\nfire = a\n");
+  char guid[VK_PAD_GUID_SIZE], name[VK_PAD_NAME_SIZE];
+  std::vector<std::string> seen;
+  for (int i = 0; vk_pad_binds_known_at(&kSpec, path.c_str(), i, guid, sizeof guid, name, sizeof name); ++i)
+    seen.push_back(std::string(guid) + "=" + name);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0300DD=Controller 0300DD", "0300ee=Controller 0300ee", "0300cc=" + n62}));
+  EXPECT_EQ(vk_pad_binds_name_is_custom(&kSpec, path.c_str(), "0300ee"), 0);  // no name: none stored
+  EXPECT_EQ(label(path.c_str(), "0300dd", 4), a46);
+  // Written and read again under another name: the same.
+  vk_pad_binds_remember(&kSpec, path.c_str(), "0300cc", "Gamepad", -1);
+  const std::string copy = (dir / "copy.ini").string();
+  lngtest::write_file(copy, lngtest::read_file(path));
+  std::vector<std::string> again;
+  for (int i = 0; vk_pad_binds_known_at(&kSpec, copy.c_str(), i, guid, sizeof guid, name, sizeof name); ++i)
+    again.push_back(std::string(guid) + "=" + name);
+  EXPECT_EQ(again, seen);
+  EXPECT_EQ(vk_pad_binds_name_is_custom(&kSpec, copy.c_str(), "0300cc"), 1);
+  EXPECT_EQ(label(copy.c_str(), "0300dd", 4), a46);
 }
 
 TEST_F(PadProfiles, UnreadableFileIsNotReplaced) {

@@ -52,8 +52,9 @@ TEST_F(ConsoleBinds, PlayStationKeyboardSlots) {
   EXPECT_EQ(vk_psx_binds_get(3, 0, 0), 0);  // out of range
 }
 
-// The comma key stands by name, never as the list's separator; the bare ","
-// that older files hold still reads back in either slot.
+// The comma keys (SDL names them "," and "Keypad ,") stand by names without
+// a comma, never as the list's separator; the bare "," that older files hold
+// still reads back in either slot.
 TEST_F(ConsoleBinds, PlayStationCommaKeyRoundTrips) {
   static const VkBindTable t = table(1);
   vk_psx_binds_configure(&t);
@@ -61,10 +62,16 @@ TEST_F(ConsoleBinds, PlayStationCommaKeyRoundTrips) {
   vk_psx_binds_init(p.c_str());
   vk_psx_binds_set(1, 0, 0, SDL_SCANCODE_COMMA);
   vk_psx_binds_set(1, 0, 1, SDL_SCANCODE_W);
-  EXPECT_NE(lngtest::read_file(p).find("jump      = Comma, W\n"), std::string::npos) << lngtest::read_file(p);
+  vk_psx_binds_set(1, 1, 0, SDL_SCANCODE_KP_COMMA);
+  vk_psx_binds_set(1, 1, 1, SDL_SCANCODE_KP_COMMA);
+  EXPECT_NE(lngtest::read_file(p).find("jump      = Comma, W\nfire      = Keypad Comma, Keypad Comma\n"),
+            std::string::npos)
+      << lngtest::read_file(p);
   vk_psx_binds_init(p.c_str());
   EXPECT_EQ(vk_psx_binds_get(1, 0, 0), SDL_SCANCODE_COMMA);
   EXPECT_EQ(vk_psx_binds_get(1, 0, 1), SDL_SCANCODE_W);
+  EXPECT_EQ(vk_psx_binds_get(1, 1, 0), SDL_SCANCODE_KP_COMMA);
+  EXPECT_EQ(vk_psx_binds_get(1, 1, 1), SDL_SCANCODE_KP_COMMA);
   const std::pair<const char*, std::pair<int32_t, int32_t>> old_forms[] = {
       {",, W", {SDL_SCANCODE_COMMA, SDL_SCANCODE_W}},
       {"W, ,", {SDL_SCANCODE_W, SDL_SCANCODE_COMMA}},
@@ -77,6 +84,22 @@ TEST_F(ConsoleBinds, PlayStationCommaKeyRoundTrips) {
     EXPECT_EQ(vk_psx_binds_get(1, 0, 0), keys.first) << value;
     EXPECT_EQ(vk_psx_binds_get(1, 0, 1), keys.second) << value;
   }
+}
+
+// The bind files' reader skips white space around a header or a key as the
+// key writer does, so a binding set lands where it is read.
+TEST_F(ConsoleBinds, WhiteSpaceAroundHeadersAndKeys) {
+  static const VkBindTable t = table(2);
+  vk_psx_binds_configure(&t);
+  std::string p = path("keybinds.ini");
+  lngtest::write_file(p, "[player2]\n\x0c[player1]\n\x0bjump\x0c= Q\n");
+  vk_psx_binds_init(p.c_str());
+  EXPECT_EQ(vk_psx_binds_get(1, 0, 0), SDL_SCANCODE_Q);
+  EXPECT_EQ(vk_psx_binds_get(2, 0, 0), SDL_SCANCODE_Z);
+  vk_psx_binds_set(1, 0, 0, SDL_SCANCODE_W);
+  vk_psx_binds_init(p.c_str());
+  EXPECT_EQ(vk_psx_binds_get(1, 0, 0), SDL_SCANCODE_W);
+  EXPECT_EQ(vk_psx_binds_get(2, 0, 0), SDL_SCANCODE_Z);
 }
 
 TEST_F(ConsoleBinds, GameBoyFlatLines) {

@@ -68,7 +68,9 @@ bool read(State& state, const std::string& path, const Visit& visit) {
   if (!r.ok()) return false;
   std::string section;
   for (const std::string& raw : launcher_split_lines(text)) {
-    std::string line = trim(raw);
+    // A NUL ends a line's text, as it does for the runtimes' C readers; what
+    // follows it would otherwise ride along in a value and be written back.
+    std::string line = trim(raw.substr(0, raw.find('\0')));
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');

@@ -180,6 +180,22 @@ TEST_F(ConsoleBinds, NesPadsZapperAndCamera) {
   EXPECT_EQ(vk_nes_binds_camera_get(VK_NES_CAMERA_ZOOM), 0);
 }
 
+// A NUL inside a line ends its text: the value before it is read, and it
+// reads back the same once the file is written again.
+TEST_F(ConsoleBinds, ANulEndsALine) {
+  static const VkBindTable t = table(1);
+  vk_nes_binds_configure(&t);
+  std::string p = path("keybinds.ini");
+  lngtest::write_file(p, std::string("[gamepad1]\njump = a\0# mine\n[,\x05;", 31));
+  for (int round = 0; round < 2; ++round) {
+    vk_nes_binds_init(p.c_str());
+    char pads[64];
+    vk_nes_binds_get_pad(1, 0, pads, sizeof pads);
+    EXPECT_STREQ(pads, "a") << "round " << round;
+    vk_nes_binds_set_zapper(1, 0);  // writes the file
+  }
+}
+
 // A key written twice (or its section twice): every kind of file reads the
 // last line, and a change lands where it is read back from.
 TEST_F(ConsoleBinds, DuplicateKeysReadBackTheChange) {

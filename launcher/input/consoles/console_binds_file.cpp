@@ -68,9 +68,7 @@ bool read(State& state, const std::string& path, const Visit& visit) {
   if (!r.ok()) return false;
   std::string section;
   for (const std::string& raw : launcher_split_lines(text)) {
-    // A NUL ends a line's text, as it does for the runtimes' C readers; what
-    // follows it would otherwise ride along in a value and be written back.
-    std::string line = trim(raw.substr(0, raw.find('\0')));
+    std::string line = trim(raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
@@ -78,7 +76,11 @@ bool read(State& state, const std::string& path, const Visit& visit) {
       continue;
     }
     size_t eq = line.find('=');
-    if (eq != std::string::npos) visit(section, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    if (eq == std::string::npos) continue;
+    // A NUL ends a value, as it does for the runtimes' C readers; what follows
+    // it would otherwise ride along and be written back into the line.
+    const std::string value = line.substr(eq + 1);
+    visit(section, trim(line.substr(0, eq)), trim(value.substr(0, value.find('\0'))));
   }
   return true;
 }

@@ -180,9 +180,9 @@ TEST_F(ConsoleBinds, NesPadsZapperAndCamera) {
   EXPECT_EQ(vk_nes_binds_camera_get(VK_NES_CAMERA_ZOOM), 0);
 }
 
-// A NUL inside a line ends its text: the value before it is read, and it
-// reads back the same once the file is written again.
-TEST_F(ConsoleBinds, ANulEndsALine) {
+// A NUL inside a value ends it: the value before it is read, and it reads
+// back the same once the file is written again.
+TEST_F(ConsoleBinds, ANulEndsAValue) {
   static const VkBindTable t = table(1);
   vk_nes_binds_configure(&t);
   std::string p = path("keybinds.ini");

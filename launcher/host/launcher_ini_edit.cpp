@@ -49,7 +49,10 @@ std::vector<std::string> launcher_split_lines(const std::string& text) {
   while (start < text.size()) {
     size_t lf = text.find('\n', start);
     size_t end = lf == std::string::npos ? text.size() : lf;
-    size_t stop = (lf != std::string::npos && end > start && text[end - 1] == '\r') ? end - 1 : end;
+    // CRs that end a line (before its LF or the end of the text) are its line
+    // ending, all of them: a line written back then reads back the same.
+    size_t stop = end;
+    while (stop > start && text[stop - 1] == '\r') --stop;
     lines.push_back(text.substr(start, stop - start));
     start = lf == std::string::npos ? text.size() : lf + 1;
   }

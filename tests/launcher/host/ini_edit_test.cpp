@@ -43,6 +43,8 @@ TEST_F(IniEditTest, KeyWriterCases) {
        "[A]\nx = 1\n\n[KeyMap]\nPause = P\n"},
       {"no second empty line", "[A]\nx = 1\n\n", "S", "k", "v", "[A]\nx = 1\n\n[S]\nk = v\n"},
       {"CRLF read, LF written", "[A]\r\nx = 1\r\n", "A", "x", "2", "[A]\nx = 2\n"},
+      {"CRs ending a line or the text end it", "[A]\nx = 1\r\r\n[B]\r\r", "C", "k", "v",
+       "[A]\nx = 1\n[B]\n\n[C]\nk = v\n"},
       {"prefix of a longer key is not the key", "[A]\nPauseDimmed = P\n", "A", "Pause", "Q",
        "[A]\nPauseDimmed = P\nPause = Q\n"},
       {"line breaks in a value become spaces", "[A]\n", "A", "Name", "Pad\r\nX\x01", "[A]\nName = Pad  X \n"},

@@ -26,7 +26,9 @@ struct Handoff {
   bool done = false;           // no more chunks will come
 };
 
-void sha1_worker(Handoff* h, uint8_t* const* slots, VesperkitSha1Ctx* sha1) {
+// The helper takes SHA-1 and the CRC, the reader SHA-256 with the reads: with
+// the x86 fast paths the two shares then cost about the same.
+void sha1_worker(Handoff* h, uint8_t* const* slots, VesperkitSha1Ctx* sha1, uint32_t* crc) {
   for (size_t next = 0;; ++next) {
     size_t size;
     {
@@ -36,6 +38,7 @@ void sha1_worker(Handoff* h, uint8_t* const* slots, VesperkitSha1Ctx* sha1) {
       size = h->filled[next % kSlots];
     }
     vesperkit_sha1_update(sha1, slots[next % kSlots], size);
+    if (crc) *crc = vesperkit_crc32_update(*crc, slots[next % kSlots], size);
     {
       std::lock_guard<std::mutex> guard(h->lock);
       h->filled[next % kSlots] = 0;
@@ -58,7 +61,8 @@ struct Slots {
   }
 };
 
-// Reads and hashes every chunk; `h` null means SHA-1 (if wanted) runs here too.
+// Reads and hashes every chunk; `h` null means SHA-1 and the CRC (if wanted)
+// run here too.
 bool run(FILE* f, uint64_t length, unsigned which, Slots& slots, Handoff* h, uint32_t* crc,
          VesperkitSha256Ctx* sha256, VesperkitSha1Ctx* sha1) {
   uint64_t remaining = length;
@@ -80,7 +84,7 @@ bool run(FILE* f, uint64_t length, unsigned which, Slots& slots, Handoff* h, uin
     } else if (which & VESPERKIT_DIGEST_SHA1) {
       vesperkit_sha1_update(sha1, chunk, want);
     }
-    if (which & VESPERKIT_DIGEST_CRC32) *crc = vesperkit_crc32_update(*crc, chunk, want);
+    if (!h && (which & VESPERKIT_DIGEST_CRC32)) *crc = vesperkit_crc32_update(*crc, chunk, want);
     if (which & VESPERKIT_DIGEST_SHA256) vesperkit_sha256_update(sha256, chunk, want);
     remaining -= want;
   }
@@ -108,7 +112,7 @@ extern "C" int vesperkit_digest_stream(FILE* f, uint64_t length, unsigned which,
   Handoff handoff;
   if (split) {
     try {
-      helper = std::thread(sha1_worker, &handoff, slots.p, &sha1);
+      helper = std::thread(sha1_worker, &handoff, slots.p, &sha1, (which & VESPERKIT_DIGEST_CRC32) ? &crc : nullptr);
     } catch (...) {
       // No second thread to be had: everything is hashed here instead.
     }

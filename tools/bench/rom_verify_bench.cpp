@@ -102,6 +102,17 @@ int main(int argc, char** argv) {
     one_core = std::min(one_core, std::chrono::duration<double>(Clock::now() - start).count());
   }
 
+  // The physical limit: the slower digest alone, on the cached file.
+  double slowest_alone = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    VesperkitFileDigests d;
+    auto start = Clock::now();
+    if (!vesperkit_digest_file(file.c_str(), VESPERKIT_DIGEST_SHA256, &d, nullptr, 0)) break;
+    slowest_alone = std::min(slowest_alone, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  double load[3] = {-1, -1, -1};
+  getloadavg(load, 3);
+
   // Start-up: the accepted ROM is hashed once, then recalled while unchanged.
   std::string digest_dir = "/tmp/rom-verify-bench-" + std::to_string(getpid());
   std::string sha1_text = model->rom_sha1_hex;
@@ -126,11 +137,16 @@ int main(int argc, char** argv) {
 
   double mb = static_cast<double>(mib) * 1048576.0 / 1e6;
   std::printf("verifying a %zu MiB ROM (best of 3, page cache warm)\n", mib);
-  std::printf("  launcher (CRC-32 + SHA-256 | SHA-1, two cores): %.3f s  %.0f MB/s\n", ours, mb / ours);
+  std::printf("  launcher (SHA-256 | SHA-1 + CRC-32, two cores): %.3f s  %.0f MB/s\n", ours, mb / ours);
   std::printf("  sha1sum + sha256sum:                          %.3f s  %.0f MB/s\n", reference, mb / reference);
   std::printf("  ratio (reference time / ours): %.2f   (aim: 4 or more)\n", reference / ours);
   std::printf("  one core, one pass (CRC-32 + SHA-256 + SHA-1):  %.3f s  %.0f MB/s; two-core gain %.2fx\n", one_core,
               mb / one_core, one_core / ours);
+  std::printf("  limit (SHA-256 alone, cached): %.3f s  %.0f MB/s; ours takes %.2fx the limit, the best ratio "
+              "possible is %.2f\n",
+              slowest_alone, mb / slowest_alone, ours / slowest_alone, reference / slowest_alone);
+  std::printf("  load average at the end: %.2f %.2f %.2f (on %ld cores)\n", load[0], load[1], load[2],
+              sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("  peak memory growth while verifying: %ld KiB   (aim: under 16384)\n", growth);
   std::printf("  sha1 %s\n", model->rom_sha1_hex);
   std::printf("model init with the accepted ROM: first %.3f s (hashes and remembers), next %.4f s (remembered)\n",

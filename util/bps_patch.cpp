@@ -115,6 +115,13 @@ bool checksums_hold(const uint8_t* src, size_t src_len, const uint8_t* patch, si
 
 }  // namespace
 
+bool patch_detail::bps_target_size(const uint8_t* patch, size_t patch_len, uint64_t* size) {
+  if (patch == nullptr || patch_len < 4 || std::memcmp(patch, "BPS1", 4) != 0) return false;
+  Reader r{patch, 4, patch_len};
+  uint64_t source_size;
+  return r.number(&source_size) && r.number(size);
+}
+
 extern "C" bool bps_apply(const uint8_t* src, size_t src_len, const uint8_t* patch, size_t patch_len,
                           uint8_t** out, size_t* out_len) {
   return bps_apply_capped(src, src_len, patch, patch_len, ROM_PATCH_MAX_OUTPUT, out, out_len);

@@ -31,35 +31,48 @@ uint8_t* span_at(PatchBuffer& buf, size_t offset, size_t length) {
   return buf.data() + offset;
 }
 
+// One record: `size` bytes at `offset`, taken from `data` or, for a run,
+// all `fill`.
+struct IpsRecord {
+  size_t offset = 0;
+  size_t size = 0;
+  const uint8_t* data = nullptr;  // null for a run
+  uint8_t fill = 0;
+};
+
+// Reads the record at patch[*pos] and moves past it; false when it is cut short.
+bool read_record(const IpsLayout& layout, const uint8_t* patch, size_t patch_len, size_t* pos, IpsRecord* r) {
+  size_t p = *pos;
+  if (patch_len - p < layout.offset_bytes + 2) return false;
+  r->offset = read_be(patch + p, layout.offset_bytes);
+  p += layout.offset_bytes;
+  r->size = read_be(patch + p, 2);
+  p += 2;
+  if (r->size > 0) {
+    if (patch_len - p < r->size) return false;
+    r->data = patch + p;
+    p += r->size;
+  } else {
+    if (patch_len - p < 3) return false;
+    r->size = read_be(patch + p, 2);
+    r->data = nullptr;
+    r->fill = patch[p + 2];
+    p += 3;
+  }
+  *pos = p;
+  return true;
+}
+
 // One record at patch[*pos]; false when it is cut short or breaks a bound.
 bool apply_record(const IpsLayout& layout, const uint8_t* patch, size_t patch_len, size_t* pos,
                   PatchBuffer& buf) {
-  size_t p = *pos;
-  if (patch_len - p < layout.offset_bytes + 2) return false;
-  size_t offset = read_be(patch + p, layout.offset_bytes);
-  p += layout.offset_bytes;
-  size_t size = read_be(patch + p, 2);
-  p += 2;
-  if (size > 0) {
-    if (patch_len - p < size) return false;
-    uint8_t* dst = span_at(buf, offset, size);
-    if (dst == nullptr) return false;
-    std::memcpy(dst, patch + p, size);
-    p += size;
-  } else {
-    if (patch_len - p < 3) return false;
-    size_t count = read_be(patch + p, 2);
-    uint8_t fill = patch[p + 2];
-    p += 3;
-    if (count == 0) {  // a run of nothing writes nothing: it never grows the result
-      *pos = p;
-      return true;
-    }
-    uint8_t* dst = span_at(buf, offset, count);
-    if (dst == nullptr) return false;
-    std::memset(dst, fill, count);
-  }
-  *pos = p;
+  IpsRecord r;
+  if (!read_record(layout, patch, patch_len, pos, &r)) return false;
+  if (r.size == 0) return true;  // a run of nothing writes nothing: it never grows the result
+  uint8_t* dst = span_at(buf, r.offset, r.size);
+  if (dst == nullptr) return false;
+  if (r.data != nullptr) std::memcpy(dst, r.data, r.size);
+  else std::memset(dst, r.fill, r.size);
   return true;
 }
 
@@ -85,39 +98,16 @@ bool rom_patch_format_checksummed(int format) { return format == ROM_PATCH_BPS; 
 size_t rom_patch_result_size(const uint8_t* patch, size_t patch_len, size_t src_len) {
   const int format = ips_detect_format(patch, patch_len);
   if (format == ROM_PATCH_BPS) {
-    // "BPS1", then the source and target sizes as BPS numbers.
-    size_t p = 4;
-    uint64_t sizes[2] = {0, 0};
-    for (uint64_t& value : sizes) {
-      uint64_t shift = 1;
-      for (;;) {
-        if (p >= patch_len || shift > (uint64_t(1) << 56)) return 0;
-        const uint8_t x = patch[p++];
-        value += uint64_t(x & 0x7F) * shift;
-        if (x & 0x80) break;
-        shift <<= 7;
-        value += shift;
-      }
-    }
-    return sizes[1] > SIZE_MAX ? 0 : size_t(sizes[1]);
+    uint64_t size = 0;
+    return patch_detail::bps_target_size(patch, patch_len, &size) && size <= SIZE_MAX ? size_t(size) : 0;
   }
   if (format != ROM_PATCH_IPS && format != ROM_PATCH_IPS32) return 0;
   const IpsLayout layout = format == ROM_PATCH_IPS ? IpsLayout{3, "EOF"} : IpsLayout{4, "EEOF"};
   size_t end = src_len, p = 5;
   while (p < patch_len && !at_end_marker(layout, patch, patch_len, p)) {
-    if (patch_len - p < layout.offset_bytes + 2) return 0;
-    const size_t offset = read_be(patch + p, layout.offset_bytes);
-    size_t size = read_be(patch + p + layout.offset_bytes, 2);
-    p += layout.offset_bytes + 2;
-    if (size == 0) {
-      if (patch_len - p < 3) return 0;
-      size = read_be(patch + p, 2);
-      p += 3;
-    } else {
-      if (patch_len - p < size) return 0;
-      p += size;
-    }
-    if (size > 0 && offset + size > end) end = offset + size;
+    IpsRecord r;
+    if (!read_record(layout, patch, patch_len, &p, &r)) return 0;
+    if (r.size > 0 && r.offset + r.size > end) end = r.offset + r.size;
   }
   return end;
 }

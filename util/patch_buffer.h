@@ -81,6 +81,10 @@ class PatchBuffer {
 
 inline bool fail(uint8_t** out, size_t* out_len) { return PatchBuffer::fail_out(out, out_len); }
 
+// The target size a BPS patch's header names (read with the applier's own
+// number reader); false when the header is not there or cut short.
+bool bps_target_size(const uint8_t* patch, size_t patch_len, uint64_t* size);
+
 }  // namespace patch_detail
 
 #endif

@@ -274,7 +274,7 @@ int launcher_model_prepare_rom_patch(LauncherModel* m) {
     set_patch_message(m, "");
     return 1;
   }
-  if (launcher_model_rom_patch_ready(m)) return 1;
+  if (!launcher_model_rom_patch_waiting(m)) return 1;
   clear_patch_result(m);
   PatchWork work;
   const char* reason = nullptr;
@@ -287,14 +287,13 @@ int launcher_model_prepare_rom_patch(LauncherModel* m) {
 
 int launcher_model_rom_patch_ready(const LauncherModel* m) {
   if (!m || !m->offer_rom_patch || !m->settings.rom_patch_enabled) return 0;
-  return m->patched_rom_path[0] && std::strcmp(m->content.patch_prepared_for, m->rom_path) == 0 &&
-                 launcher_model_regular_file(m->patched_rom_path)
-             ? 1
-             : 0;
+  return m->patched_rom_path[0] && std::strcmp(m->content.patch_prepared_for, m->rom_path) == 0 ? 1 : 0;
 }
 
 int launcher_model_rom_patch_waiting(const LauncherModel* m) {
-  return m && m->offer_rom_patch && m->settings.rom_patch_enabled && !launcher_model_rom_patch_ready(m) ? 1 : 0;
+  if (!m || !m->offer_rom_patch || !m->settings.rom_patch_enabled) return 0;
+  // The cache file is looked at here, when PLAY asks, never every frame.
+  return launcher_model_rom_patch_ready(m) && launcher_model_regular_file(m->patched_rom_path) ? 0 : 1;
 }
 
 int launcher_model_start_rom_patch(LauncherModel* m, int play_after) {

@@ -77,9 +77,11 @@ void launcher_model_toggle_rom_patch(LauncherModel* model);
 /* Before Play: 1 when Play may go on (with the patched ROM when a patch is
  * on), 0 with the reason in the patch message. Never changes the ROM or the patch. */
 int launcher_model_prepare_rom_patch(LauncherModel* model);
-/* The patch is on and its result for the chosen ROM is in the cache. */
+/* The patch is on and was prepared for the chosen ROM (from the model alone:
+ * cheap enough for every frame). */
 int launcher_model_rom_patch_ready(const LauncherModel* model);
-/* The patch is on and still has to be applied. */
+/* The patch is on and still has to be applied: not prepared, or its cache
+ * file is gone (looked at on disk). */
 int launcher_model_rom_patch_waiting(const LauncherModel* model);
 /* Applies the chosen patch on the preparation worker, with progress; 0 when
  * it cannot start (the reason in the patch message). With `play_after`, a

@@ -126,7 +126,7 @@ const char* start_message(int kind, const char* input, int arg) {
 
 int start_hook(LauncherModel* m, int kind, RecompLauncherCPrepareFn hook, void* user, const char* input, int arg) {
   // A job left behind by a closed window still owns the job's state.
-  if (m == nullptr || m->prep_busy || g_prep_worker.joinable() || worker_running()) return 0;
+  if (!launcher_model_job_slot_free(m)) return 0;
   PrepJob& j = g_prep_job;
   j.owner = m;
   j.hook = hook;

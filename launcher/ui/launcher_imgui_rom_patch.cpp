@@ -95,7 +95,7 @@ void draw_rom_patch_row(LauncherModel* m, const LauncherTheme& theme) {
     bool on = m->settings.rom_patch_enabled != 0;
     if (ImGui::Checkbox(tr("Apply the patch when playing##rompatch"), &on)) launcher_model_toggle_rom_patch(m);
     draw_path_line(m);
-    ImGui::BeginDisabled(!launcher_model_rom_patch_waiting(m) || m->prep_busy);
+    ImGui::BeginDisabled(!m->settings.rom_patch_enabled || launcher_model_rom_patch_ready(m) || m->prep_busy);
     if (ImGui::Button(tr("Apply Now##rompatch"), ImVec2(130.0f, 0))) launcher_model_start_rom_patch(m, 0);
     ImGui::EndDisabled();
     draw_outcome(m, theme);

@@ -358,6 +358,24 @@ void row_rewind(LauncherModel* m) {
   ImGui::EndDisabled();
 }
 
+// ---- folders ----------------------------------------------------------------------------
+
+// A row's folder (left-elided, "(not set)" when empty) in body text, so it
+// does not read as another row's label, with its Browse button at the right edge.
+void folder_line(LauncherModel* m, const char* folder, const char* browse, const char* title,
+                 LauncherPickResultFn on_pick) {
+  const float button_w = ImGui::CalcTextSize(browse, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  const float text_w = std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w - g_th->pad_md);
+  char shown[256];
+  elide_left(folder[0] != '\0' ? folder : tr("(not set)"), text_w, shown, sizeof shown);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(shown);
+  ImGui::SameLine();
+  const float x = ImGui::GetCursorPosX();
+  ImGui::SetCursorPosX(x + std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w));
+  if (ImGui::Button(browse)) ui_pick_folder(m, title, on_pick, m);
+}
+
 // ---- HD textures ------------------------------------------------------------------------
 
 // Set when the folder last picked could not be taken; cleared by the next pick.
@@ -373,20 +391,8 @@ void on_hdpack_folder(void* user, const char* path) {
 // The switch, then the pack's folder (left-elided) with its Browse button at the right edge.
 void row_hdpack(LauncherModel* m, const char* label) {
   checkbox_row(label, "##hdpack", m->settings.hdpack_enabled, launcher_model_toggle_hdpack, m);
-  const char* browse = tr("Browse##hdpack");
-  const float button_w = ImGui::CalcTextSize(browse, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-  const float pad = g_th->pad_md;
-  const float text_w = std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w - pad);
-  char shown[256];
-  elide_left(m->settings.hdpack_dir[0] != '\0' ? m->settings.hdpack_dir : tr("(not set)"), text_w, shown,
-             sizeof shown);
-  // In body text, so the folder does not read as another row's label.
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(shown);
-  ImGui::SameLine();
-  const float x = ImGui::GetCursorPosX();
-  ImGui::SetCursorPosX(x + std::max(0.0f, ImGui::GetContentRegionAvail().x - button_w));
-  if (ImGui::Button(browse)) ui_pick_folder(m, tr("Select HD pack folder (contains hires.txt)"), on_hdpack_folder, m);
+  folder_line(m, m->settings.hdpack_dir, tr("Browse##hdpack"), tr("Select HD pack folder (contains hires.txt)"),
+              on_hdpack_folder);
   if (s_hdpack_refused) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme_color(g_th->warn));
     ImGui::TextWrapped("%s", tr("That folder's path cannot be used; move or rename it."));
@@ -637,13 +643,7 @@ void row_msu1(LauncherModel* m) {
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(g_th->pad_md, ImGui::GetContentRegionAvail().x - box));
   bool on = m->settings.msu1_enabled != 0;
   if (ImGui::Checkbox("##msu1", &on)) launcher_model_toggle_msu1(m);
-  char shown[256];
-  elide_left(m->settings.msu1_dir[0] ? m->settings.msu1_dir : tr("(not set)"), ImGui::GetContentRegionAvail().x - 90.0f,
-             shown, sizeof shown);
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(shown);
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Browse##msu1"))) ui_pick_folder(m, tr("Select MSU-1 music folder"), on_msu1_folder, m);
+  folder_line(m, m->settings.msu1_dir, tr("Browse##msu1"), tr("Select MSU-1 music folder"), on_msu1_folder);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ std::FILE* platform_fopen(const std::string& path, const char* mode);
 // refused as if it were missing. Null on failure with the system error number
 // in `*error` (when given): EISDIR for a folder, EINVAL for anything else that
 // is not a regular file. The caller closes the stream with fclose.
-// Only for streams too large to hold (hashing a ROM); everything else reads
-// with platform_read_file.
+// Only for files too large to hold or read in parts (hashing a ROM, the
+// colour-emoji font); everything else reads with platform_read_file.
 std::FILE* platform_open_regular_file(const std::string& path, int* error);
 
 // ---- Reading files -----------------------------------------------------------

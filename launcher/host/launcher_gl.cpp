@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -21,6 +23,29 @@ namespace {
 // (read in one piece into memory of the file's size).
 bool read_picture_file(const char* path, std::vector<uint8_t>* bytes) {
   return platform_read_file(path, LAUNCHER_IMAGE_MAX_FILE, bytes).ok();
+}
+
+// Pictures the process made itself (the generated background and box art),
+// kept so the window does not read back and decode what it has just written.
+struct OfferedPicture {
+  std::string path;
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+};
+constexpr size_t kMaxOffered = 4;  // the shell makes two; a few more cost little
+std::vector<OfferedPicture> s_offered;
+
+unsigned char* copy_offered(const char* path, int* out_w, int* out_h) {
+  for (const OfferedPicture& p : s_offered) {
+    if (p.path != path) continue;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(p.rgba.size()));
+    if (!pixels) return nullptr;
+    std::memcpy(pixels, p.rgba.data(), p.rgba.size());
+    *out_w = p.w;
+    *out_h = p.h;
+    return pixels;
+  }
+  return nullptr;
 }
 
 // Drops errors left by earlier calls so that a check after our own calls sees ours.
@@ -72,12 +97,36 @@ LauncherTexture upload(const char* path, int tolerance, bool keyed) {
 unsigned char* launcher_image_load_rgba(const char* path, int* out_w, int* out_h) {
   if (!path || !path[0]) return nullptr;
   try {
+    int w = 0, h = 0;
+    if (unsigned char* offered = copy_offered(path, &w, &h)) {
+      if (out_w) *out_w = w;
+      if (out_h) *out_h = h;
+      return offered;
+    }
     std::vector<uint8_t> bytes;
     if (!read_picture_file(path, &bytes)) return nullptr;
     // Four channels whatever the file holds, so every caller sees RGBA.
     return launcher_image_decode(bytes.data(), bytes.size(), out_w, out_h);
   } catch (...) {
     return nullptr;  // out of memory: no picture, and nothing leaves this C interface
+  }
+}
+
+void launcher_image_offer(const char* path, const unsigned char* rgba, int w, int h) {
+  if (!path || !path[0]) return;
+  try {
+    auto same = [path](const OfferedPicture& p) { return p.path == path; };
+    s_offered.erase(std::remove_if(s_offered.begin(), s_offered.end(), same), s_offered.end());
+    if (!rgba || w <= 0 || h <= 0) return;
+    if (s_offered.size() >= kMaxOffered) s_offered.erase(s_offered.begin());
+    OfferedPicture p;
+    p.path = path;
+    p.w = w;
+    p.h = h;
+    p.rgba.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+    s_offered.push_back(std::move(p));
+  } catch (...) {
+    // Out of memory: the picture is read from its file as before.
   }
 }
 

@@ -17,6 +17,12 @@ typedef struct LauncherTexture {
 unsigned char* launcher_image_load_rgba(const char* path, int* out_w, int* out_h);
 void launcher_image_free(unsigned char* pixels);
 
+/* Pictures this process has just written: `path` (as it will be loaded)
+ * holds exactly these RGBA pixels, so loading it takes a copy of them instead
+ * of reading and decoding the file back. A later offer for the same path
+ * replaces the pixels; null pixels withdraw it. Window thread only. */
+void launcher_image_offer(const char* path, const unsigned char* rgba, int w, int h);
+
 /* Makes every pixel within `tolerance` of the top-left pixel's colour transparent. */
 void launcher_image_apply_colorkey(unsigned char* pixels, int w, int h, int tolerance);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +30,10 @@ constexpr size_t kFontFileCap = 64u << 20;
 
 struct FreeTypeState {
   bool tried = false;
-  std::vector<uint8_t> bytes;  // the font file: the face reads it while it lives
+  // The font file, read in the parts the face asks for (the table directory,
+  // the glyph index, one bitmap per glyph drawn) rather than all 10 MiB at
+  // start-up. FreeType closes it with the face.
+  FT_StreamRec stream{};
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* font = nullptr;
@@ -44,7 +48,39 @@ void close_face() {
   s_ft.font = nullptr;
   s_ft.face = nullptr;
   s_ft.library = nullptr;
-  s_ft.bytes = std::vector<uint8_t>();
+  if (s_ft.stream.close) s_ft.stream.close(&s_ft.stream);
+}
+
+// FreeType's reads: a count of 0 is a seek (0 on success), anything else
+// returns the bytes read.
+unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  if (!file || !platform_stream_seek(file, offset)) return count == 0 ? 1 : 0;
+  return count == 0 ? 0 : static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+void close_stream(FT_Stream stream) {
+  if (stream->descriptor.pointer) std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+  stream->descriptor.pointer = nullptr;
+  stream->close = nullptr;
+}
+
+// Opens the font file as the face's stream: a regular file only (FreeType's
+// own open would wait on a FIFO), no larger than the cap.
+bool open_stream(const std::string& path) {
+  std::FILE* file = platform_open_regular_file(path, nullptr);
+  if (!file) return false;
+  const int64_t size = platform_stream_size(file);
+  if (size <= 0 || uint64_t(size) > kFontFileCap) {
+    std::fclose(file);
+    return false;
+  }
+  s_ft.stream = FT_StreamRec{};
+  s_ft.stream.size = static_cast<unsigned long>(size);
+  s_ft.stream.descriptor.pointer = file;
+  s_ft.stream.read = read_stream;
+  s_ft.stream.close = close_stream;
+  return true;
 }
 
 // The strike closest to (and not below) the size asked for, else the largest.
@@ -63,14 +99,18 @@ bool open_face() {
   if (s_ft.tried) return s_ft.font != nullptr;
   s_ft.tried = true;
   std::string path = s_font_override.empty() ? launcher_asset_path(kFontAsset) : s_font_override;
-  // Read through the platform layer: FreeType's own open would wait on a FIFO.
-  if (!platform_read_file(path, kFontFileCap, &s_ft.bytes).ok()) return false;
-  if (FT_Init_FreeType(&s_ft.library) != 0) {
+  if (FT_Init_FreeType(&s_ft.library) != 0) return false;
+  if (!open_stream(path)) {
     close_face();
     return false;
   }
-  if (FT_New_Memory_Face(s_ft.library, s_ft.bytes.data(), FT_Long(s_ft.bytes.size()), 0, &s_ft.face) != 0 ||
-      !FT_HAS_COLOR(s_ft.face) || !select_strike(s_ft.face, 128)) {
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &s_ft.stream;
+  // From here FreeType owns the stream: it closes it with the face, or at once
+  // when the face does not open.
+  if (FT_Open_Face(s_ft.library, &args, 0, &s_ft.face) != 0 || !FT_HAS_COLOR(s_ft.face) ||
+      !select_strike(s_ft.face, 128)) {
     close_face();
     return false;
   }

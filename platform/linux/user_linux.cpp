@@ -34,8 +34,8 @@ bool linux_local_time(int64_t t, std::tm* out) {
 std::string platform_missing_display_library() {
   const std::string driver = env("SDL_VIDEO_DRIVER");
   if (env("DISPLAY").empty() || (!driver.empty() && driver.find("x11") == std::string::npos)) return {};
-  void* xi = dlopen("libXi.so.6", RTLD_LAZY | RTLD_LOCAL);
-  if (!xi) return "libXi.so.6";
-  dlclose(xi);
+  // Left loaded: SDL opens it a moment later, and a second load from scratch
+  // would map and relocate it again.
+  if (!dlopen("libXi.so.6", RTLD_LAZY | RTLD_LOCAL)) return "libXi.so.6";
   return {};
 }

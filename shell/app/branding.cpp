@@ -12,6 +12,9 @@
 #include "shell/app/text_util.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace velm {
 
@@ -98,19 +101,29 @@ void tga_header(int width, int height, uint8_t out[kTgaHeaderSize]) {
 }
 
 // Whether the file at `path` holds exactly the TGA of these pixels. Compared
-// byte by byte as the file is: the picture is not built a second time just
-// to compare it.
+// in pieces as the file is read: neither the picture nor the whole file is
+// built in memory just to compare them.
 bool holds_tga(const fs::path& path, int width, int height, const uint8_t* rgba) {
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const size_t size = kTgaHeaderSize + pixels * 4;
-  std::vector<uint8_t> file;
-  if (!platform_read_file(utf8(path), size, &file).ok() || file.size() != size) return false;
-  uint8_t want[kTgaHeaderSize];
+  std::FILE* f = platform_open_regular_file(utf8(path), nullptr);
+  if (!f) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
+  if (platform_stream_size(f) != static_cast<int64_t>(kTgaHeaderSize + pixels * 4)) return false;
+  uint8_t head[kTgaHeaderSize], want[kTgaHeaderSize];
   tga_header(width, height, want);
-  if (!std::equal(want, want + kTgaHeaderSize, file.begin())) return false;
-  const uint8_t* d = file.data() + kTgaHeaderSize;
-  for (size_t i = 0; i < pixels; ++i, d += 4, rgba += 4) {
-    if (d[0] != rgba[2] || d[1] != rgba[1] || d[2] != rgba[0] || d[3] != rgba[3]) return false;
+  if (std::fread(head, 1, kTgaHeaderSize, f) != kTgaHeaderSize || !std::equal(want, want + kTgaHeaderSize, head)) {
+    return false;
+  }
+  constexpr size_t kPiece = 16 * 1024;  // pixels per read: 64 KiB
+  std::vector<uint8_t> piece(kPiece * 4);
+  for (size_t done = 0; done < pixels;) {
+    const size_t n = std::min(kPiece, pixels - done);
+    if (std::fread(piece.data(), 4, n, f) != n) return false;
+    const uint8_t* d = piece.data();
+    for (size_t i = 0; i < n; ++i, d += 4, rgba += 4) {
+      if (d[0] != rgba[2] || d[1] != rgba[1] || d[2] != rgba[0] || d[3] != rgba[3]) return false;
+    }
+    done += n;
   }
   return true;
 }
@@ -126,7 +139,10 @@ std::string write_generated(const char* name, int width, int height, const uint8
     std::vector<uint8_t> tga = tga_bytes(width, height, rgba);
     if (!platform_write_own_file(utf8(file), tga.data(), tga.size(), nullptr)) return {};
   }
-  return utf8(ascii_path(file));
+  std::string published = utf8(ascii_path(file));
+  // The window loads this path next: it takes the pixels as they are here.
+  launcher_image_offer(published.c_str(), rgba, width, height);
+  return published;
 }
 
 bool make_folder(const fs::path& folder) {

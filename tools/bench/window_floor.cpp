@@ -44,6 +44,11 @@ int main() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL3_NewFrame();
     ImGui::NewFrame();
+    // Sized, so the window is drawn in the first frame as the launcher's page
+    // is: Dear ImGui hides a new auto-sized window for one frame, which would
+    // leave the floor's first frame an empty clear and move the first draw's
+    // costs (the software renderer compiles its shaders then) to its second.
+    ImGui::SetNextWindowSize(ImVec2(240, 120), ImGuiCond_FirstUseEver);
     ImGui::Begin("floor");
     ImGui::TextUnformatted("Hello");
     ImGui::Button("PLAY");

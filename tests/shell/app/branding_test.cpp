@@ -1,5 +1,7 @@
 #include "shell/app/branding.h"
 
+#include "launcher/host/launcher_gl.h"
+#include "launcher/host/launcher_image_decode.h"
 #include "platform/platform.h"
 #include "../saves/saves_support.h"
 
@@ -180,6 +182,32 @@ TEST_F(Branding, AnUnchangedPictureIsNotWrittenAgain) {
     EXPECT_EQ(velm::make_box_art("a.nds"), path);
     EXPECT_EQ(read_file(path), first);
     EXPECT_NE(fs::last_write_time(path), old_time);
+  }
+}
+
+// The window loads the pictures just made from memory: the same pixels as
+// the file holds, and the newest picture once the shell has made another.
+TEST_F(Branding, TheWindowTakesThePicturesJustMade) {
+  write_file("a.nds", rom_with_banner(0x4000, ascii("A")));
+  std::string other = rom_with_banner(0x4000, ascii("A"));
+  other[0x4000 + 0x220 + 2 * 2] = 0x1F;  // palette entry 2 turns red
+  write_file("b.nds", other);
+  auto loaded_equals_file = [](const std::string& path) {
+    const std::string file = read_file(path);
+    int fw = 0, fh = 0, lw = 0, lh = 0;
+    unsigned char* decoded =
+        launcher_image_decode(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &fw, &fh);
+    unsigned char* loaded = launcher_image_load_rgba(path.c_str(), &lw, &lh);
+    const bool same = decoded && loaded && fw == lw && fh == lh &&
+                      std::memcmp(decoded, loaded, static_cast<size_t>(fw) * fh * 4) == 0;
+    launcher_image_free(decoded);
+    launcher_image_free(loaded);
+    return same;
+  };
+  for (const char* rom : {"a.nds", "b.nds", "a.nds"}) {
+    const std::string path = velm::make_box_art(rom);
+    ASSERT_FALSE(path.empty()) << rom;
+    EXPECT_TRUE(loaded_equals_file(path)) << rom;
   }
 }
 

@@ -43,6 +43,12 @@ struct Check {
 // character from the start; the first fault found is reported.
 Check check(std::string_view text, Use use, size_t max_bytes = kNoCap);
 
+// Whether every byte of `bytes` is printable ASCII, CR or LF: then each line
+// cut from them at those endings passes check() for either use as it stands.
+// Meant for a whole read of a tool's output at once, far faster than a check
+// per line.
+bool printable_ascii_lines(std::string_view bytes);
+
 // `text` with each character that check() refuses for `use`, and each byte
 // that is not part of a valid UTF-8 sequence, replaced by `with` (an ASCII
 // character): a form of a refused text that can still be shown or logged.

@@ -5,6 +5,7 @@
 #include "shell/app/text_util.h"
 #include "shell/setup/larkbuild.h"
 #include "util/capped_log.h"
+#include "util/outside_text.h"
 
 #include <cerrno>
 #include <system_error>
@@ -12,7 +13,7 @@
 namespace velm {
 
 namespace {
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = 1024 * 1024;
 // How long the window waits for the lock before it shows the last copy.
 constexpr auto kSnapshotPatience = std::chrono::milliseconds(4);
 }  // namespace
@@ -188,7 +189,7 @@ void BuildJob::run(Layout layout, std::string rom) {
         // With an "[error] " line the "[log] " lines explain it; without one
         // the last unrecognised output is all there is.
         status.error = progress.tail.empty() ? kBuildSilentEmptyError : kBuildSilentError;
-        status.log = progress.tail;
+        status.log = progress.tail.in_order();
       }
     }
     running.exchange(false);
@@ -234,24 +235,34 @@ bool BuildJob::tool(const std::vector<std::string>& args, bool pack_phase, Cappe
     work_dir = progress.work_dir;
   }
   std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+  // Whether the read in hand is all printable ASCII and line endings: its
+  // lines then need no check of their own (those carried over from the last
+  // read, or cut short, are not in it and are checked).
+  std::string_view read_in_hand;
+  bool read_printable = false;
   auto handle = [&](std::string_view line) {
+    const bool printable = read_printable && line.data() >= read_in_hand.data() &&
+                           line.data() + line.size() <= read_in_hand.data() + read_in_hand.size();
     if (line == "[step] compile") {
       lock.unlock();
       SourceSizes scanned = scan_sources(work_dir);
       lock.lock();
-      take_locked(line, &scanned);
+      take_locked(line, &scanned, printable);
     } else {
-      take_locked(line, nullptr);
+      take_locked(line, nullptr, printable);
     }
   };
   larkbuild::LineSplitter splitter;
-  // Up to a full pipe per read: a flood of output then costs a few system
-  // calls per 64 KiB instead of per 4 KiB, and every read still reaches the
-  // log's file at once.
+  // Up to the whole (1 MiB) pipe per read: a flood of output then costs a
+  // few system calls and one turn of the lock per read instead of per 4 KiB,
+  // and every read still reaches the log's file at once. The lines of a full
+  // read take about a millisecond, far below a frame.
   std::vector<char> buffer(kReadChunk);
   int64_t n;
   while ((n = platform_process_read(process, buffer.data(), buffer.size())) > 0) {
     if (log) log->write(buffer.data(), size_t(n));
+    read_in_hand = std::string_view(buffer.data(), size_t(n));
+    read_printable = outside_text::printable_ascii_lines(read_in_hand);
     lock.lock();
     splitter.feed(buffer.data(), size_t(n), handle);
     lock.unlock();
@@ -275,10 +286,10 @@ void BuildJob::take(std::string_view line) {
   take_locked(line, nullptr);
 }
 
-void BuildJob::take_locked(std::string_view line, SourceSizes* scanned) {
-  bool was_compiling = progress.step == "compile";
-  progress.line(line, status, scanned);
-  if (!was_compiling && progress.step == "compile") {
+void BuildJob::take_locked(std::string_view line, SourceSizes* scanned, bool printable) {
+  bool was_compiling = progress.compiling();
+  progress.line(line, status, scanned, printable);
+  if (!was_compiling && progress.compiling()) {
     compile_started = std::chrono::steady_clock::now();
   }
 }

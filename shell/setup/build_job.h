@@ -90,8 +90,8 @@ class BuildJob {
   // (at once when there is no copy to show instead).
   bool lock_briefly(std::unique_lock<std::mutex>& lock);
 
-  // take() with `mutex` already held.
-  void take_locked(std::string_view line, SourceSizes* scanned);
+  // take() with `mutex` already held; `printable`: checked with its read.
+  void take_locked(std::string_view line, SourceSizes* scanned, bool printable = false);
 };
 
 // The build tool's two command lines (argument vectors, program first).

@@ -21,8 +21,11 @@ const StepRange kStepRanges[] = {
     {"install", "Putting the game in place", 0.995f, 1.0f},
 };
 
+const StepRange* const kDownload = &kStepRanges[0];
+const StepRange* const kRecompile = &kStepRanges[2];
+const StepRange* const kCompile = &kStepRanges[4];
+
 constexpr size_t kLogLines = 12;
-constexpr size_t kTailLines = 8;
 
 bool take_prefix(std::string_view& text, std::string_view prefix) {
   if (text.substr(0, prefix.size()) != prefix) return false;
@@ -52,16 +55,19 @@ double parse_number(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   size_t begin = i;
-  while (i < text.size() && is_digit(text[i])) ++i;
+  // The digits as one whole number on the way (exact while 15 or fewer).
+  uint64_t digits = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i) digits = digits * 10 + uint64_t(text[i] - '0');
   size_t int_digits = i - begin;
   size_t frac_digits = 0;
   if (i < text.size() && text[i] == '.') {
     size_t j = i + 1;
-    while (j < text.size() && is_digit(text[j])) ++j;
+    for (; j < text.size() && is_digit(text[j]); ++j) digits = digits * 10 + uint64_t(text[j] - '0');
     frac_digits = j - i - 1;
     if (int_digits + frac_digits > 0) i = j;
   }
   if (int_digits + frac_digits == 0) return 0;
+  bool exponent = false;
   // An exponent counts only when digits follow it.
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     size_t j = i + 1;
@@ -69,10 +75,21 @@ double parse_number(std::string_view text) {
     if (j < text.size() && is_digit(text[j])) {
       while (j < text.size() && is_digit(text[j])) ++j;
       i = j;
+      exponent = true;
     }
   }
   double value = 0;
-  std::from_chars(text.data() + begin, text.data() + i, value);
+  const bool bare_point = frac_digits == 0 && i > begin + int_digits;  // "5."
+  if (!exponent && !bare_point && int_digits + frac_digits <= 15) {
+    // A count as nearly every line has it ("1234", "17.5"): its digits are a
+    // whole number exact in a double, and one correctly rounded division by a
+    // power of ten (exact too) gives what from_chars gives.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = double(digits) / kPowers[frac_digits];
+  } else {
+    std::from_chars(text.data() + begin, text.data() + i, value);
+  }
   return negative ? -value : value;
 }
 
@@ -83,32 +100,51 @@ std::string utf8_name(const fs::path& path) {
 
 }  // namespace
 
+void RecentLines::push(std::string_view line) {
+  if (lines_.size() < kRecentLines) {
+    lines_.emplace_back(line);
+    return;
+  }
+  lines_[next_].assign(line);  // the oldest line's storage, reused
+  next_ = (next_ + 1) % kRecentLines;
+}
+
+std::vector<std::string> RecentLines::in_order() const {
+  std::vector<std::string> out(lines_.begin() + std::ptrdiff_t(next_), lines_.end());
+  out.insert(out.end(), lines_.begin(), lines_.begin() + std::ptrdiff_t(next_));
+  return out;
+}
+
+bool BuildProgress::compiling() const { return row == kCompile; }
+
 const StepRange* BuildProgress::range(std::string_view name) {
   for (const StepRange& row : kStepRanges) {
-    if (name == row.name) return &row;
+    // Lengths first: asked for every "[progress] " line.
+    if (name.size() == std::char_traits<char>::length(row.name) && name == row.name) return &row;
   }
   return nullptr;
 }
 
-void BuildProgress::line(std::string_view text, BuildStatus& status, SourceSizes* scanned) {
+void BuildProgress::line(std::string_view text, BuildStatus& status, SourceSizes* scanned, bool printable) {
   // Every part of a line may be shown on the page: what cannot be drawn as it
   // stands (colour codes, stray control bytes, another code page) is marked.
   // setup.log keeps the bytes as the tool wrote them.
   std::string shown;
-  if (!outside_text::check(text, outside_text::Use::kText).ok()) {
+  if (!printable && !outside_text::check(text, outside_text::Use::kText).ok()) {
     shown = outside_text::replaced(text, outside_text::Use::kText);
     text = shown;
   }
   std::string_view rest = text;
   if (text.empty() || text[0] != '[') {
-    push_capped(tail, text, kTailLines);  // most of a build's output
+    tail.push(text);  // most of a build's output
   } else if (take_prefix(rest, "[step] ")) {
     step.assign(rest);
-    if (const StepRange* row = range(step)) {
+    row = range(step);
+    if (row) {
       status.step = row->caption;
       status.detail.clear();
       status.progress = std::max(status.progress, row->from);
-      if (step == "compile") {
+      if (row == kCompile) {
         if (scanned) {
           load_sizes(std::move(*scanned));
         } else {
@@ -126,7 +162,7 @@ void BuildProgress::line(std::string_view text, BuildStatus& status, SourceSizes
     status.progress = pack_phase ? 0.05f : 1.0f;
     status.eta = -1;
   } else {
-    push_capped(tail, text, kTailLines);
+    tail.push(text);
   }
 }
 
@@ -138,18 +174,16 @@ void BuildProgress::progress(std::string_view text, BuildStatus& status) {
   std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
   double done = parse_number(text.substr(0, slash));
   double total = parse_number(head.substr(slash + 1));
-  if (!(total > 0)) return;
-  const StepRange* row = range(step);
-  if (!row) return;
+  if (!(total > 0) || !row) return;
 
   double f = done / total;
-  if (step == "download") {
+  if (row == kDownload) {
     std::string detail(head);
     detail.replace(slash, 1, " of ");
     status.detail = detail + " MB";
-  } else if (step == "recompile") {
+  } else if (row == kRecompile) {
     status.detail.assign(rest.substr(0, rest.find(' ')));
-  } else if (step == "compile") {
+  } else if (row == kCompile) {
     status.detail.assign(rest);
     if (weighted == -1) weighted = total >= double(sizes.size()) ? 1 : 0;
     if (weighted == 1) {
@@ -164,7 +198,7 @@ void BuildProgress::progress(std::string_view text, BuildStatus& status) {
   }
   // A tool that counts past its total must not push the bar past the step.
   f = std::clamp(f, 0.0, 1.0);
-  if (step == "compile") compile_fraction = float(f);
+  if (row == kCompile) compile_fraction = float(f);
   float value = float(double(row->from) + double(row->to - row->from) * f);
   status.progress = std::max(status.progress, value);
 }

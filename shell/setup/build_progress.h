@@ -50,29 +50,48 @@ struct StepRange {
   float to;             // and where it ends
 };
 
+// The newest kRecentLines lines, oldest first: each line costs one copy into
+// storage that is reused, however long the output runs.
+class RecentLines {
+ public:
+  static constexpr size_t kRecentLines = 8;
+  void push(std::string_view line);
+  bool empty() const { return lines_.empty(); }
+  size_t size() const { return lines_.size(); }
+  std::vector<std::string> in_order() const;
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;  // once full: the oldest line, replaced next
+};
+
 // One per run, only ever used with the build job's lock held.
 struct BuildProgress {
   std::filesystem::path work_dir;  // the build folder the C sources are made in
   bool pack_phase = false;         // true while the "pack" command runs
   std::string step;                // current step name as printed ("" at first)
+  const StepRange* row = nullptr;  // its row of the step table, set with it (null: unknown)
   std::map<std::string, uint64_t> sizes;  // C source file name -> bytes
   uint64_t total_bytes = 0;        // sum of every size found, duplicates included
   double done_bytes = 0;           // bytes of sources reported compiled
   int weighted = -1;               // -1 undecided, 0 plain count, 1 by bytes
   float compile_fraction = 0;      // share of the compile step done, 0..1
-  std::vector<std::string> tail;   // last lines that matched no prefix
+  RecentLines tail;                // last lines that matched no prefix
 
   // One output line of the build tool, without its line ending; whatever of
   // it is kept for the page is printable text (outside_text::replaced). `scanned`,
   // when given for a "[step] compile" line, are the sources already listed,
-  // so a caller can list them without holding its lock.
-  void line(std::string_view text, BuildStatus& status, SourceSizes* scanned = nullptr);
+  // so a caller can list them without holding its lock. `printable`: the
+  // caller has checked the line already (outside_text::printable_ascii_lines).
+  void line(std::string_view text, BuildStatus& status, SourceSizes* scanned = nullptr, bool printable = false);
   // The text after "[progress] ": "done/total", optionally " rest".
   void progress(std::string_view text, BuildStatus& status);
   // Rescans the C sources of work_dir and starts the weighting afresh.
   void load_sizes();
   // The same with sources already listed.
   void load_sizes(SourceSizes scanned);
+  // Whether the current step is "compile".
+  bool compiling() const;
   // The step table row for a name (exact, case-sensitive), or null.
   static const StepRange* range(std::string_view name);
 };

@@ -129,3 +129,33 @@ TEST(OutsideText, ReplacedMarksEachRefusedCharacterAndKeepsTheRest) {
 }
 
 }  // namespace
+
+// A whole read passes only when every byte is printable ASCII, CR or LF: each
+// byte value in turn, at every place of a 64-byte block and of the short
+// rest after it, among ordinary text. When it passes, each line passes check().
+TEST(OutsideText, PrintableAsciiLinesLooksAtEveryByte) {
+  EXPECT_TRUE(outside_text::printable_ascii_lines(""));
+  for (size_t length : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(150)}) {
+    const std::string plain(length, 'a');
+    EXPECT_TRUE(outside_text::printable_ascii_lines(plain)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text = plain;
+        text[at] = static_cast<char>(value);
+        const bool want = (value >= 0x20 && value < 0x7F) || value == '\n' || value == '\r';
+        ASSERT_EQ(outside_text::printable_ascii_lines(text), want) << "byte " << value << " at " << at << " of "
+                                                                   << length;
+      }
+    }
+  }
+  const std::string lines = "[progress] 3/7 main.c\r\n[log] ~ok~\n\nplain {text} at 100%\r";
+  ASSERT_TRUE(outside_text::printable_ascii_lines(lines));
+  size_t start = 0;
+  for (size_t at = 0; at <= lines.size(); ++at) {
+    if (at < lines.size() && lines[at] != '\n' && lines[at] != '\r') continue;
+    const std::string_view line(lines.data() + start, at - start);
+    EXPECT_TRUE(outside_text::check(line, outside_text::Use::kText).ok()) << line;
+    EXPECT_TRUE(outside_text::check(line, outside_text::Use::kPlain).ok()) << line;
+    start = at + 1;
+  }
+}

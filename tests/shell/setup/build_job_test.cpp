@@ -157,7 +157,7 @@ class BuildJobTest : public ::testing::Test {
 
   std::vector<std::string> tail() {
     std::lock_guard<std::mutex> guard(job.mutex);
-    return job.progress.tail;
+    return job.progress.tail.in_order();
   }
 
   fs::path tool = build_tree_file("tools/stand_in_build/LarkmoorBuild");

@@ -59,6 +59,8 @@ TEST(BuildProgress, ProtocolLines) {
        "Recompiling the game into C", "a.c", 0.07, "", {}, {}},
       {"numbers are read leniently", {"[step] configure", "[progress]  +3x/6.0e0abc rest"},
        "Getting the compile ready", "", 0.10, "", {}, {}},
+      {"zero-led and very long counts", {"[step] configure", "[progress] 007/28", "[progress] 012345678901234567/24691357802469134"},
+       "Getting the compile ready", "", 0.10, "", {}, {}},
       {"text without a number counts 0", {"[step] configure", "[progress] abc/2", "[progress] 1/abc"},
        "Getting the compile ready", "", 0.09, "", {}, {}},
       {"the bar never goes back",
@@ -80,7 +82,7 @@ TEST(BuildProgress, ProtocolLines) {
     EXPECT_NEAR(f.status.progress, c.progress, 1e-6);
     EXPECT_EQ(f.status.error, c.error);
     EXPECT_EQ(f.status.log, c.log);
-    EXPECT_EQ(f.progress.tail, c.tail);
+    EXPECT_EQ(f.progress.tail.in_order(), c.tail);
     EXPECT_EQ(f.status.state, velm::kBuildIdle);  // the job's business, never the lines'
   }
 }
@@ -94,7 +96,7 @@ TEST(BuildProgress, ShownLinesHoldOnlyPrintableText) {
   EXPECT_EQ(f.status.detail, "ov?01.c");
   EXPECT_EQ(f.status.error, "?[31mcompiler failed?[0m");
   EXPECT_EQ(f.status.log, (Lines{"M?ller's folder", "caf\xC3\xA9 ? ok"}));
-  EXPECT_EQ(f.progress.tail, (Lines{"warning:?unused", "plain ??"}));
+  EXPECT_EQ(f.progress.tail.in_order(), (Lines{"warning:?unused", "plain ??"}));
 }
 
 TEST(BuildProgress, DoneSetsTheBarOutrightByCommand) {
@@ -118,8 +120,19 @@ TEST(BuildProgress, LogKeepsTwelveAndTailKeepsEight) {
   EXPECT_EQ(f.status.log.front(), "l2");
   EXPECT_EQ(f.status.log.back(), "l13");
   ASSERT_EQ(f.progress.tail.size(), 8u);
-  EXPECT_EQ(f.progress.tail.front(), "t2");
-  EXPECT_EQ(f.progress.tail.back(), "t9");
+  EXPECT_EQ(f.progress.tail.in_order().front(), "t2");
+  EXPECT_EQ(f.progress.tail.in_order().back(), "t9");
+}
+
+// However many lines came, the tail is the newest eight in the order they came.
+TEST(BuildProgress, TailIsTheNewestLinesInOrder) {
+  for (int count : {0, 3, 8, 9, 16, 17, 23}) {
+    Lines lines, newest;
+    for (int i = 1; i <= count; ++i) lines.push_back("t" + std::to_string(i));
+    for (int i = std::max(1, count - 7); i <= count; ++i) newest.push_back("t" + std::to_string(i));
+    Fed f(lines);
+    EXPECT_EQ(f.progress.tail.in_order(), newest) << count << " lines";
+  }
 }
 
 TEST(BuildProgress, StepTableCoversTheWholeBarInOrder) {

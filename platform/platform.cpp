@@ -32,6 +32,10 @@ std::FILE* platform_open_regular_file(const std::string& path, int* error) {
   return s_driver->open_regular_file(path, error, nullptr);
 }
 
+void platform_prefault(void* data, size_t size) {
+  if (s_driver->prefault && data && size > 0) s_driver->prefault(data, size);
+}
+
 std::FILE* platform_open_for_reading(const std::string& path, PlatformRead* refusal) {
   return s_driver->open_regular_file(path, nullptr, refusal);
 }

@@ -27,6 +27,10 @@ struct PlatformDriver {
   int64_t (*self_id)();
   std::string (*user_cache_folder)();
   bool (*local_time)(int64_t t, std::tm* out);
+  // Backs fresh memory that a large read is about to fill with pages in one
+  // request, rather than one fault per page as the copy reaches it. A hint:
+  // null, or a system that cannot, leaves the memory as it is.
+  void (*prefault)(void* data, size_t size);
 };
 
 // The running system's table.
@@ -35,6 +39,9 @@ extern const PlatformDriver g_platform_native;
 // Opens `path` for reading through the current table (the reads of
 // platform_read_file start here).
 std::FILE* platform_open_for_reading(const std::string& path, PlatformRead* refusal);
+
+// The current table's prefault, when it has one.
+void platform_prefault(void* data, size_t size);
 
 // Replaces the table (tests use this to fake what a person would do); null
 // restores the native one. Returns the previous table.

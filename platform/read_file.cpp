@@ -16,6 +16,9 @@ namespace {
 
 // Reads before the size is known grow from this, doubling.
 constexpr size_t kFirstChunk = 64 * 1024;
+// From this size a read's memory is backed with pages before the copy (fonts,
+// pictures): far fewer page faults, which cost the most on virtual machines.
+constexpr size_t kPrefaultFrom = 256 * 1024;
 
 const char kOutOfMemory[] = "there is not enough memory to read it";
 
@@ -88,6 +91,10 @@ PlatformRead read_into(const std::string& path, uint64_t offset, size_t limit, c
   Closer closer{f};
   size_t got = 0;
   auto grow = [out](size_t n) -> uint8_t* {
+    if (n >= kPrefaultFrom && out->capacity() < n) {
+      out->reserve(n);
+      platform_prefault(out->data(), n);  // before resize() writes its zeros
+    }
     out->resize(n);
     return reinterpret_cast<uint8_t*>(out->data());
   };
@@ -138,6 +145,7 @@ PlatformRead platform_read_file_into(const std::string& path, size_t cap, void* 
   auto grow = [&](size_t n) -> uint8_t* {
     void* bigger = allocate(n);
     if (!bigger) return nullptr;
+    if (n >= kPrefaultFrom) platform_prefault(bigger, n);
     if (memory) std::memcpy(bigger, memory, std::min(held, n));
     if (memory) release(memory);
     memory = bigger;

@@ -3,7 +3,8 @@
 # builds and runs every test: once in a normal build, once
 # with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
 # fuzz target (LNG_FUZZ_SECONDS each, 20 by default), and the Windows build
-# under Wine; then makes the release archives of both systems.
+# under Wine (set up and built beside the Linux stages); then makes the
+# release archives of both systems.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -29,11 +30,51 @@ print_stage_times() {
   done
   printf '[test]   %-28s %4d min %02d s\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
 }
-trap print_stage_times EXIT
+trap 'stop_beside; print_stage_times' EXIT
 
 stage "set-up (deps.sh)"
 bash "$root/scripts/deps.sh"
 status=0
+
+# The Windows build of the whole tree, cross-compiled, its tests under Wine
+# (LNG_TEST_WINDOWS=0 leaves it out).
+windows=0
+if [ "${LNG_TEST_WINDOWS:-1}" = 1 ]; then
+  windows=1
+  if ! command -v wine >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+    # deps.sh installs both; a machine where that failed must not pass quietly.
+    {
+      echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+      echo "[test] !!! WINE OR MINGW-W64 IS MISSING: THE WINDOWS BUILD AND ITS TESTS ARE SKIPPED"
+      echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+    } >&2
+    windows=0
+  fi
+else
+  echo "[test] !!! the Windows build and its Wine tests are off (LNG_TEST_WINDOWS=0)" >&2
+fi
+# Its set-up and build run beside the Linux stages at low priority: they take
+# the time the cores would otherwise idle (downloads, configure steps, tests
+# waiting for a window), and the Wine tests wait for them. Their own group of
+# processes, so that a run that stops early stops them too.
+win_pid=""
+win_log="$root/build/windows-beside.log"
+if ((windows)); then
+  mkdir -p "$root/build"
+  setsid -w nice -n 15 bash -c '
+    set -e
+    start=$SECONDS
+    bash "$1/scripts/deps.sh" windows
+    echo "[windows] set-up: $((SECONDS - start)) s"
+    start=$SECONDS
+    echo "[test] building windows"
+    bash "$1/scripts/build.sh" windows
+    echo "[windows] build: $((SECONDS - start)) s"' windows-beside "$root" >"$win_log" 2>&1 &
+  win_pid=$!
+fi
+stop_beside() {
+  if [ -n "$win_pid" ]; then kill -- "-$win_pid" 2>/dev/null || true; fi
+}
 stage "layout check"
 echo "[test] checking the layout"
 bash "$root/scripts/check-include-order.sh" || status=1
@@ -54,29 +95,19 @@ stage "fuzz runs"
 echo "[test] fuzzing each target for ${LNG_FUZZ_SECONDS:-20} s"
 bash "$root/scripts/fuzz.sh" "${LNG_FUZZ_SECONDS:-20}" || status=1
 
-# The Windows build of the whole tree, cross-compiled, its tests under Wine
-# (LNG_TEST_WINDOWS=0 leaves it out).
-windows=0
-if [ "${LNG_TEST_WINDOWS:-1}" = 1 ]; then
-  windows=1
-  if ! command -v wine >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
-    # deps.sh installs both; a machine where that failed must not pass quietly.
-    {
-      echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-      echo "[test] !!! WINE OR MINGW-W64 IS MISSING: THE WINDOWS BUILD AND ITS TESTS ARE SKIPPED"
-      echo "[test] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-    } >&2
+if ((windows)); then
+  stage "windows set-up and build (wait)"
+  echo "[test] waiting for the Windows set-up and build"
+  if ! wait "$win_pid"; then
+    tail -n 40 "$win_log" >&2
+    echo "[test] the Windows set-up or build failed; its whole log: $win_log" >&2
+    status=1
     windows=0
   fi
-else
-  echo "[test] !!! the Windows build and its Wine tests are off (LNG_TEST_WINDOWS=0)" >&2
+  win_pid=""
+  grep '^\[windows\] ' "$win_log" || true
 fi
 if ((windows)); then
-  stage "windows set-up"
-  bash "$root/scripts/deps.sh" windows
-  stage "windows build"
-  echo "[test] building windows"
-  bash "$root/scripts/build.sh" windows
   stage "windows tests (Wine)"
   echo "[test] running the windows tests under Wine"
   ctest --test-dir "$root/build/windows" --output-on-failure -j2 || status=1

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -296,6 +297,16 @@ std::FILE* linux_open_regular_file(const std::string& path, int* error, Platform
     if (error) *error = problem;
   }
   return file;
+}
+
+void linux_prefault(void* data, size_t size) {
+  // Whole pages inside the block only: its first and last may be shared.
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+  const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
+  // MADV_POPULATE_WRITE (Linux 5.14); an older kernel refuses it, which is fine.
+  constexpr int kPopulateWrite = 23;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
 }
 
 bool linux_file_identity(std::FILE* file, PlatformFileId* out) {

@@ -95,4 +95,5 @@ const PlatformDriver g_platform_native = {
     .self_id = self_id,
     .user_cache_folder = linux_user_cache_folder,
     .local_time = linux_local_time,
+    .prefault = linux_prefault,
 };

@@ -10,6 +10,7 @@ bool linux_write_file_atomic(const std::string& path, const void* data, size_t s
 std::FILE* linux_open_file(const std::string& path, const char* mode);
 std::FILE* linux_open_regular_file(const std::string& path, int* error, PlatformRead* refusal);
 bool linux_file_identity(std::FILE* file, PlatformFileId* out);
+void linux_prefault(void* data, size_t size);
 bool linux_short_path(const std::string& path, std::string* out);
 
 PlatformProcess* linux_process_start(const PlatformSpawn& spawn, int* error);

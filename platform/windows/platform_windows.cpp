@@ -125,4 +125,5 @@ const PlatformDriver g_platform_native = {
     .self_id = self_id,
     .user_cache_folder = windows_user_cache_folder,
     .local_time = windows_local_time,
+    .prefault = nullptr,  // Windows backs fresh memory as it is touched; nothing to ask
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -200,6 +201,23 @@ TEST(AnySystemFiles, ReadIntoTheCallersMemoryWithoutACopy) {
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(s_blocks, 0);
+}
+
+// Large reads (whose memory is backed with pages before the copy) give every
+// byte, in both forms, on each side of the size where that starts.
+TEST(AnySystemFiles, LargeReadsGiveEveryByte) {
+  lngtest::ScratchDir dir{"read-large"};
+  for (size_t length : {size_t(256 * 1024 - 2), size_t(256 * 1024 - 1), size_t(256 * 1024), size_t((1 << 20) + 3)}) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    lngtest::write_file(dir / "big.bin", bytes);
+    std::string text;
+    std::vector<uint8_t> vec;
+    ASSERT_TRUE(platform_read_file(lngtest::utf8(dir / "big.bin"), 4 << 20, &text).ok()) << length;
+    ASSERT_TRUE(platform_read_file(lngtest::utf8(dir / "big.bin"), 4 << 20, &vec).ok()) << length;
+    EXPECT_TRUE(text == bytes) << length;
+    EXPECT_TRUE(std::string(vec.begin(), vec.end()) == bytes) << length;
+  }
 }
 
 TEST(AnySystemFiles, UserCacheFolderFollowsTheSystemsRules) {

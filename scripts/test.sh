@@ -61,8 +61,11 @@ win_pid=""
 win_log="$root/build/windows-beside.log"
 if ((windows)); then
   mkdir -p "$root/build"
+  # setsid also starts a scheduling group of its own, against which the
+  # processes' nice counts for nothing: the group is given the same nice.
   setsid -w nice -n 15 bash -c '
     set -e
+    echo 15 >/proc/self/autogroup 2>/dev/null || true
     start=$SECONDS
     bash "$1/scripts/deps.sh" windows
     echo "[windows] set-up: $((SECONDS - start)) s"

@@ -30,6 +30,11 @@ print_stage_times() {
   done
   printf '[test]   %-28s %4d min %02d s\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
 }
+# The Windows stages that run beside the others (below) stop with the run.
+win_pid=""
+stop_beside() {
+  if [ -n "$win_pid" ]; then kill -- "-$win_pid" 2>/dev/null || true; fi
+}
 trap 'stop_beside; print_stage_times' EXIT
 
 stage "set-up (deps.sh)"
@@ -57,7 +62,6 @@ fi
 # the time the cores would otherwise idle (downloads, configure steps, tests
 # waiting for a window), and the Wine tests wait for them. Their own group of
 # processes, so that a run that stops early stops them too.
-win_pid=""
 win_log="$root/build/windows-beside.log"
 if ((windows)); then
   mkdir -p "$root/build"
@@ -75,9 +79,6 @@ if ((windows)); then
     echo "[windows] build: $((SECONDS - start)) s"' windows-beside "$root" >"$win_log" 2>&1 &
   win_pid=$!
 fi
-stop_beside() {
-  if [ -n "$win_pid" ]; then kill -- "-$win_pid" 2>/dev/null || true; fi
-}
 stage "layout check"
 echo "[test] checking the layout"
 bash "$root/scripts/check-include-order.sh" || status=1

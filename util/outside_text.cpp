@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace outside_text {
 namespace {
@@ -80,23 +79,6 @@ Fault fault_of(char32_t cp, Use use) {
 
 bool printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
 
-// The first byte at or after `at` that is not printable ASCII (or the end):
-// eight bytes a step, as most text is nothing else.
-size_t skip_printable_ascii(std::string_view text, size_t at) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + at, 8);
-    // A byte below 0x20, or from 0x7F up, leaves its high bit set in one of
-    // these (the usual word-at-a-time tests; exact as a yes or no).
-    const uint64_t below = (w - kOnes * 0x20) & ~w;
-    const uint64_t above = (w + kOnes * (0x80 - 0x7F)) | w;
-    if ((below | above) & kHighs) break;
-  }
-  while (at < text.size() && printable_ascii(text[at])) ++at;
-  return at;
-}
-
 }  // namespace
 
 bool printable_ascii_lines(std::string_view bytes) {
@@ -149,8 +131,12 @@ Check check(std::string_view text, Use use, size_t max_bytes) {
     result.offset = max_bytes;
     return result;
   }
-  for (size_t at = skip_printable_ascii(text, 0); at < text.size(); at = skip_printable_ascii(text, at)) {
-    char32_t cp = 0;  // most of any text never gets here: no table to walk
+  for (size_t at = 0; at < text.size();) {
+    if (printable_ascii(text[at])) {  // most of any text: no table to walk
+      ++at;
+      continue;
+    }
+    char32_t cp = 0;
     const size_t n = decode(text, at, &cp);
     const Fault fault = n == 0 ? Fault::kNotUtf8 : fault_of(cp, use);
     if (fault != Fault::kNone) {

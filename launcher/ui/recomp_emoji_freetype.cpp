@@ -48,7 +48,6 @@ void close_face() {
   s_ft.font = nullptr;
   s_ft.face = nullptr;
   s_ft.library = nullptr;
-  if (s_ft.stream.close) s_ft.stream.close(&s_ft.stream);
 }
 
 // FreeType's reads: a count of 0 is a seek (0 on success), anything else

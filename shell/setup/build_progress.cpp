@@ -119,8 +119,7 @@ bool BuildProgress::compiling() const { return row == kCompile; }
 
 const StepRange* BuildProgress::range(std::string_view name) {
   for (const StepRange& row : kStepRanges) {
-    // Lengths first: asked for every "[progress] " line.
-    if (name.size() == std::char_traits<char>::length(row.name) && name == row.name) return &row;
+    if (name == row.name) return &row;
   }
   return nullptr;
 }
